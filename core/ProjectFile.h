@@ -1,0 +1,32 @@
+#pragma once
+// Project files: AppDir + name + ".velp", records of 16 bytes, no header.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Session.h"
+#include "platform/FileSystem.h"
+
+namespace vel {
+
+inline constexpr std::string_view kProjectExtension = ".velp";
+inline constexpr std::size_t kRecordSize = sizeof(TSession);
+
+// AppDir + name + ".velp", joined without change.
+std::string ProjectFileName(const std::string& appDir, const std::string& name);
+
+// False for names that would leave AppDir or cannot be a file name here ("/", NUL).
+bool IsUsableProjectName(const std::string& name);
+
+// The file that the project name stands for: ProjectFileName when it exists or
+// when no spelling of it exists; otherwise the existing file whose extension
+// differs only in letter case (Name.VELP), so that file is the one opened,
+// saved, deleted and renamed.
+std::string ResolveProjectFile(FileSystem& fs, const std::string& appDir, const std::string& name);
+
+// Record bytes to sessions (trailing bytes of a partial record are ignored) and back.
+std::vector<TSession> DecodeSessions(std::string_view bytes);
+std::string EncodeSessions(const std::vector<TSession>& sessions);
+
+}  // namespace vel

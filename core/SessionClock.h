@@ -1,0 +1,60 @@
+#pragma once
+// The counting state machine: Idle, Counting, Held.
+
+#include <string>
+
+#include "core/SessionList.h"
+#include "core/TimeRecordsView.h"
+#include "platform/DateTime.h"
+
+namespace vel {
+
+// The one-second tick timer, switched by the clock. Switching it on starts a fresh period.
+class TickTimer {
+public:
+    virtual ~TickTimer() = default;
+    virtual void SetTicking(bool on) = 0;
+};
+
+// More than this since the last save, and a tick saves.
+inline constexpr double kAutosaveThreshold = 1.0 / 1440;
+
+class TSessionClock {
+public:
+    TSessionClock(TSessionList& list, const Clock& clock, TickTimer& timer);
+
+    void SetView(TimeRecordsView* view) { view_ = view; }
+
+    bool Running() const { return running_; }
+    bool Paused() const { return paused_; }
+    bool Counting() const { return running_ && !paused_; }
+    int CurrentIndex() const { return currentIndex_; }
+    TDateTime SegmentStart() const { return segmentStart_; }
+    double LengthBeforeSegment() const { return lengthBeforeSegment_; }
+
+    // Each command stops at a failing save or load and leaves the state described
+    // beside it; the error propagates.
+    void Begin();     // Idle -> Counting. Failed save: session listed, still Idle.
+    void End();       // Counting/Held -> Idle. Failed save or reload: still running.
+    void Pause();     // Counting -> Held. Failed save: still Counting, nothing counted twice.
+    void Continue();  // Held -> Counting.
+
+    // Brings the running session's length up to now, autosaves after more than a
+    // minute, refreshes the view. A failed autosave is thrown once; the same failure
+    // on the following ticks is kept quiet until a save succeeds again.
+    void Tick();
+
+private:
+    TSessionList& list_;
+    const Clock& clock_;
+    TickTimer& timer_;
+    TimeRecordsView* view_ = nullptr;
+    bool running_ = false;
+    bool paused_ = false;
+    int currentIndex_ = 0;
+    TDateTime segmentStart_ = 0;
+    double lengthBeforeSegment_ = 0;
+    std::string quietSaveError_;  // the autosave failure already reported
+};
+
+}  // namespace vel

@@ -1,0 +1,66 @@
+#pragma once
+// The open project's sessions, in order of their begin, and its file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Session.h"
+#include "core/TimeRecordsView.h"
+#include "platform/DateTime.h"
+#include "platform/FileSystem.h"
+
+namespace vel {
+
+class TSessionList {
+public:
+    // appDir ends with the path separator; every project file lies in it.
+    TSessionList(FileSystem& fs, const Clock& clock, std::string appDir);
+
+    void SetView(TimeRecordsView* view) { view_ = view; }
+
+    const std::vector<TSession>& Sessions() const { return sessions_; }
+    std::int32_t SessionCount() const { return static_cast<std::int32_t>(sessions_.size()); }
+    const std::string& CurrentProject() const { return currentProject_; }
+    TDateTime LastSave() const { return lastSave_; }
+    const std::string& AppDir() const { return appDir_; }
+
+    std::string ProjectFileName(const std::string& name) const;
+
+    // Makes name the open project and reads its file ("" closes the project), then
+    // refreshes the view. On failure nothing changes: the earlier project, list
+    // and LastSave stay as they were, and the error propagates.
+    void LoadProject(const std::string& name);
+
+    // Writes the list to the open project's file and stamps LastSave; nothing when
+    // no project is open. On failure the file keeps its earlier content and LastSave
+    // its old value.
+    void SaveProject();
+
+    // Puts a session in front of the first one whose begin is not earlier; returns its index.
+    int InsertSession(TSession session);
+
+    // 0 <= index < SessionCount().
+    void DeleteSession(int index);
+
+    // Rewrites one session's length in place (the clock's tick); 0 <= index < SessionCount().
+    void SetSessionLength(int index, double length);
+
+    // Sum of the lengths, first to last; 0 for an empty list.
+    double ProjectTotal() const;
+
+    // Drops the list and closes the project without writing or refreshing.
+    void Clear();
+
+private:
+    FileSystem& fs_;
+    const Clock& clock_;
+    std::string appDir_;
+    TimeRecordsView* view_ = nullptr;
+    std::vector<TSession> sessions_;
+    std::string currentProject_;
+    std::string currentFile_;  // the file the open project was read from
+    TDateTime lastSave_ = 0;
+};
+
+}  // namespace vel

@@ -1,0 +1,18 @@
+#pragma once
+// What the time records ask of the window that shows them. The main window
+// implements it; tests record the calls.
+
+namespace vel {
+
+class TimeRecordsView {
+public:
+    virtual ~TimeRecordsView() = default;
+    virtual void UpdateInfo() = 0;       // status panel
+    virtual void UpdateButtons() = 0;    // control states
+    virtual void FillSessionGrid() = 0;  // the whole grid
+    // A tick changed the length of session index only: refresh that row, select
+    // grid row index + 1 and scroll it into view.
+    virtual void ShowTickedSession(int index) = 0;
+};
+
+}  // namespace vel

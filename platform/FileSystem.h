@@ -1,0 +1,67 @@
+#pragma once
+// Files behind one small interface that the core and storage receive: the real one
+// is PosixFileSystem; tests wrap it to switch faults on.
+//
+// Every file is opened for this program's exclusive use while an operation runs
+// (an exclusive advisory lock on POSIX, share mode 0 on Windows): a file that
+// another program holds locked fails like a file that cannot be opened.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vel {
+
+struct DirEntry {
+    std::string Name;  // without the directory
+    bool IsRegularFile = false;  // not a directory, link or device
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Reads a regular file whole, or its first maxBytes, in whole multiples of
+    // blockSize (the bytes after the last whole block are not read). Never follows
+    // a symbolic link. Throws EFOpenError(path) when the file is missing, not a
+    // regular file or locked; EReadError when fewer bytes arrive than the size promised.
+    virtual std::string ReadFile(const std::string& path, std::uint64_t maxBytes = UINT64_MAX,
+                                 std::uint64_t blockSize = 1) = 0;
+
+    // Replaces the file with data as one step: writes a temporary file beside it
+    // (path + ".tmp"), flushes it to disk, renames it over the target and syncs the
+    // folder. On failure the earlier file is whole and the temporary file is removed.
+    // Throws EFCreateError(path) when the file cannot be made or is locked by
+    // another program, EWriteError when fewer bytes are stored than asked.
+    virtual void ReplaceFile(const std::string& path, std::string_view data) = 0;
+
+    // Whether something that is not a directory exists at path (links are not followed).
+    virtual bool FileExists(const std::string& path) = 0;
+
+    // The entries of a folder in the order the system yields them; empty when it cannot be read.
+    virtual std::vector<DirEntry> ListDirectory(const std::string& dir) = 0;
+
+    // Removes a file; false when it did not go.
+    virtual bool DeleteFile(const std::string& path) = 0;
+
+    // Renames a file without ever replacing an existing one, atomically even when
+    // another program races; false when nothing changed.
+    virtual bool RenameNoReplace(const std::string& from, const std::string& to) = 0;
+};
+
+class PosixFileSystem final : public FileSystem {
+public:
+    std::string ReadFile(const std::string& path, std::uint64_t maxBytes,
+                         std::uint64_t blockSize) override;
+    void ReplaceFile(const std::string& path, std::string_view data) override;
+    bool FileExists(const std::string& path) override;
+    std::vector<DirEntry> ListDirectory(const std::string& dir) override;
+    bool DeleteFile(const std::string& path) override;
+    bool RenameNoReplace(const std::string& from, const std::string& to) override;
+};
+
+// The one real file system of the process.
+FileSystem& DefaultFileSystem();
+
+}  // namespace vel

@@ -1,0 +1,38 @@
+#pragma once
+// Projects are the *.velp files in AppDir; the folder listing is the list of projects.
+
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace vel {
+
+class TProjectDirectory {
+public:
+    TProjectDirectory(FileSystem& fs, std::string appDir);
+
+    // Names of the regular files whose name ends in ".velp" (any letter case), less
+    // that ending, in the order the folder yields them. Directories, links and the
+    // temporary files of a save are not listed.
+    std::vector<std::string> ListProjects() const;
+
+    // Whether anything but a directory stands at the project's file name.
+    bool ProjectExists(const std::string& name) const;
+
+    // Creates the project's file empty (emptying an existing one).
+    // Throws EFCreateError with the file's path when it cannot be made.
+    void CreateProject(const std::string& name);
+
+    // Deletes the project's file; the outcome is not reported.
+    void DeleteProject(const std::string& name);
+
+    // Renames the project's file; never replaces an existing file. Not reported.
+    void RenameProject(const std::string& oldName, const std::string& newName);
+
+private:
+    FileSystem& fs_;
+    std::string appDir_;
+};
+
+}  // namespace vel

@@ -1,0 +1,33 @@
+#include "tests/support/FaultyFileSystem.h"
+
+#include "platform/Errors.h"
+
+namespace vel::test {
+
+std::string FaultyFileSystem::ReadFile(const std::string& path, std::uint64_t maxBytes,
+                                       std::uint64_t blockSize) {
+    if (FailOpens) throw EFOpenError(path);
+    std::string bytes = real_.ReadFile(path, maxBytes, blockSize);
+    if (FailReads) throw EReadError();
+    return bytes;
+}
+
+void FaultyFileSystem::ReplaceFile(const std::string& path, std::string_view data) {
+    ++ReplaceCalls;
+    if (FailCreates) throw EFCreateError(path);
+    if (WriteBudget >= 0 && data.size() > static_cast<unsigned long long>(WriteBudget)) {
+        // A short write never reaches the target: the real replace is atomic.
+        throw EWriteError();
+    }
+    real_.ReplaceFile(path, data);
+}
+
+bool FaultyFileSystem::DeleteFile(const std::string& path) {
+    return !FailDeletes && real_.DeleteFile(path);
+}
+
+bool FaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+    return !FailRenames && real_.RenameNoReplace(from, to);
+}
+
+}  // namespace vel::test

@@ -1,0 +1,30 @@
+#pragma once
+// No exception may cross Qt's signal and event machinery: every handler that Qt
+// calls runs through Guarded(), which shows the error box and ends the event there.
+
+#include <exception>
+#include <string>
+#include <utility>
+
+class QWidget;
+
+namespace vel {
+
+// The message with "." added when its last character sorts after ".".
+std::string ErrorBoxText(const std::string& message);
+
+// Stop icon, caption "Veltrum", OK. Modal; returns when the user closes it.
+void ShowErrorBox(const std::string& message, QWidget* parent = nullptr);
+
+template <class Handler>
+void Guarded(Handler&& handler, QWidget* parent = nullptr) noexcept {
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const std::exception& e) {
+        ShowErrorBox(e.what(), parent);
+    } catch (...) {
+        ShowErrorBox("Unknown error", parent);
+    }
+}
+
+}  // namespace vel

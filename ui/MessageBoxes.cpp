@@ -1,0 +1,35 @@
+#include "ui/MessageBoxes.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace vel {
+
+int ConfirmBox(const std::string& question, QWidget* parent) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
+                    QString::fromStdString(question), QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("ConfirmBox"));
+    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    yes->setObjectName(QStringLiteral("ButtonYes"));
+    no->setObjectName(QStringLiteral("ButtonNo"));
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.adjustSize();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        box.move(screen->geometry().center() - box.rect().center());
+    }
+    box.exec();
+    return box.clickedButton() == yes ? kModalYes : kModalNo;
+}
+
+void WarningBox(const std::string& message, QWidget* parent) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
+                    QString::fromStdString(message), QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("WarningBox"));
+    box.exec();
+}
+
+}  // namespace vel

@@ -4,12 +4,11 @@
 
 #include <string>
 
+#include "ui/ModalResult.h"
+
 class QWidget;
 
 namespace vel {
-
-inline constexpr int kModalYes = 6;
-inline constexpr int kModalNo = 7;
 
 // kModalYes only when Yes was chosen; every other way of closing the box is kModalNo.
 int ConfirmBox(const std::string& question, QWidget* parent = nullptr);

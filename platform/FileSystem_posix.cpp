@@ -1,0 +1,210 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+namespace vel {
+
+namespace {
+
+// Closes on every path out of a scope.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { Reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    void Reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool LockExclusive(int fd) {
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc < 0 && errno == EINTR);
+    return rc == 0;
+}
+
+bool IsRegular(int fd, struct stat* st) { return ::fstat(fd, st) == 0 && S_ISREG(st->st_mode); }
+
+bool WriteAll(int fd, std::string_view data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;  // ENOSPC, EFBIG, EIO, or nothing stored
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool SyncRetrying(int fd) {
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc < 0 && errno == EINTR);
+    return rc == 0;
+}
+
+// Makes a rename in dir durable. Some file systems refuse fsync on a folder; by then the
+// new content is already in place, so a refusal is not a failed save.
+void SyncFolder(const std::string& filePath) {
+    const std::string dir = ExtractFilePath(filePath);
+    Fd fd(OpenRetrying(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Valid()) SyncRetrying(fd.Get());
+}
+
+// Opens the existing target, or makes it, without following a link; tells whether this
+// call made it so that a failed replace can take it away again.
+int OpenTarget(const std::string& path, bool& created) {
+    created = false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = OpenRetrying(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0 || errno != ENOENT) return fd;
+        fd = OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            created = true;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;  // someone else made it in between: open theirs
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::string PosixFileSystem::ReadFile(const std::string& path, std::uint64_t maxBytes,
+                                      std::uint64_t blockSize) {
+    // O_NONBLOCK keeps a FIFO at path from stalling the open; fstat then refuses it.
+    Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    if (!fd.Valid() || !IsRegular(fd.Get(), &st) || !LockExclusive(fd.Get())) {
+        throw EFOpenError(path);
+    }
+
+    std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+    if (size > maxBytes) size = maxBytes;
+    if (blockSize > 1) size -= size % blockSize;
+
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw EReadError();  // the file shrank, or the device failed
+        done += static_cast<std::size_t>(n);
+    }
+    return bytes;
+}
+
+void PosixFileSystem::ReplaceFile(const std::string& path, std::string_view data) {
+    // The lock on the old file keeps a second copy of the program from saving at once.
+    bool created = false;
+    Fd target(OpenTarget(path, created));
+    struct stat st {};
+    if (!target.Valid() || !IsRegular(target.Get(), &st) || !LockExclusive(target.Get())) {
+        if (created) ::unlink(path.c_str());
+        throw EFCreateError(path);
+    }
+
+    const std::string tmpPath = path + ".tmp";
+    bool replaced = false;
+    const auto cleanUp = [&] {
+        if (replaced) return;
+        ::unlink(tmpPath.c_str());
+        if (created) ::unlink(path.c_str());
+    };
+
+    // O_NONBLOCK: a FIFO named like the temporary file fails instead of waiting for a reader.
+    Fd tmp(OpenRetrying(tmpPath.c_str(),
+                        O_CREAT | O_TRUNC | O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644));
+    struct stat tmpStat {};
+    if (!tmp.Valid() || !IsRegular(tmp.Get(), &tmpStat)) {
+        // What sits at the temporary name is not ours to remove.
+        if (created) ::unlink(path.c_str());
+        throw EFCreateError(path);
+    }
+    // The new file keeps the permissions the user gave the old one.
+    ::fchmod(tmp.Get(), st.st_mode & 07777);
+
+    if (!WriteAll(tmp.Get(), data) || !SyncRetrying(tmp.Get())) {
+        cleanUp();
+        throw EWriteError();
+    }
+    tmp.Reset();
+    if (::rename(tmpPath.c_str(), path.c_str()) != 0) {
+        cleanUp();
+        throw EFCreateError(path);
+    }
+    replaced = true;
+    SyncFolder(path);
+}
+
+bool PosixFileSystem::FileExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::vector<DirEntry> PosixFileSystem::ListDirectory(const std::string& dir) {
+    std::vector<DirEntry> entries;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return entries;
+    const int dfd = ::dirfd(d);
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        const bool regular =
+            ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        entries.push_back({name, regular});
+    }
+    ::closedir(d);
+    return entries;
+}
+
+bool PosixFileSystem::DeleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link never replaces either.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    if (::unlink(from.c_str()) != 0) {
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
+FileSystem& DefaultFileSystem() {
+    static PosixFileSystem fileSystem;
+    return fileSystem;
+}
+
+}  // namespace vel

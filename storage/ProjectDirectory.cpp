@@ -1,0 +1,61 @@
+#include "storage/ProjectDirectory.h"
+
+#include <utility>
+
+#include "core/ProjectFile.h"
+#include "platform/Errors.h"
+#include "platform/Text.h"
+
+namespace vel {
+
+namespace {
+
+bool HasProjectExtension(const std::string& fileName) {
+    const std::size_t extLength = kProjectExtension.size();
+    return fileName.size() >= extLength &&
+           SameTextIgnoringCase(fileName.substr(fileName.size() - extLength),
+                                std::string(kProjectExtension));
+}
+
+}  // namespace
+
+TProjectDirectory::TProjectDirectory(FileSystem& fs, std::string appDir)
+    : fs_(fs), appDir_(std::move(appDir)) {}
+
+std::vector<std::string> TProjectDirectory::ListProjects() const {
+    std::vector<std::string> names;
+    for (const DirEntry& entry : fs_.ListDirectory(appDir_)) {
+        // Links are skipped: a project is a file of AppDir itself, never a file elsewhere.
+        if (!entry.IsRegularFile || !HasProjectExtension(entry.Name)) continue;
+        names.push_back(entry.Name.substr(0, entry.Name.size() - kProjectExtension.size()));
+    }
+    return names;
+}
+
+bool TProjectDirectory::ProjectExists(const std::string& name) const {
+    if (!IsUsableProjectName(name)) return false;
+    // Any spelling of the extension counts, so New and Rename never make a second
+    // file beside Name.VELP that the list would show under the same name.
+    return fs_.FileExists(ResolveProjectFile(fs_, appDir_, name));
+}
+
+void TProjectDirectory::CreateProject(const std::string& name) {
+    if (!IsUsableProjectName(name)) throw EFCreateError(ProjectFileName(appDir_, name));
+    fs_.ReplaceFile(ResolveProjectFile(fs_, appDir_, name), {});
+}
+
+void TProjectDirectory::DeleteProject(const std::string& name) {
+    if (!IsUsableProjectName(name)) return;
+    fs_.DeleteFile(ResolveProjectFile(fs_, appDir_, name));
+}
+
+void TProjectDirectory::RenameProject(const std::string& oldName, const std::string& newName) {
+    if (!IsUsableProjectName(oldName) || !IsUsableProjectName(newName)) return;
+    // A target under another spelling of the extension counts as taken, as it would on
+    // Windows; the exact target is guarded by the rename itself, even against a race.
+    if (fs_.FileExists(ResolveProjectFile(fs_, appDir_, newName))) return;
+    fs_.RenameNoReplace(ResolveProjectFile(fs_, appDir_, oldName),
+                        ProjectFileName(appDir_, newName));
+}
+
+}  // namespace vel

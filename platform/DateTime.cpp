@@ -33,8 +33,8 @@ bool TryEncodeDateTime(const DateTimeParts& parts, TDateTime& result) {
     if (!ymd.ok()) return false;
 
     const double date = static_cast<double>((sys_days{ymd} - kEpoch).count());
-    const long long ms = ((parts.Hour * 60LL + parts.Minute) * 60 + parts.Second) * 1000 +
-                         parts.Millisecond;
+    const long long ms =
+        ((parts.Hour * 60LL + parts.Minute) * 60 + parts.Second) * 1000 + parts.Millisecond;
     const double time = static_cast<double>(ms) / kMsPerDay;
     // Before the epoch the time of day counts away from zero, like the date.
     result = date < 0 ? date - time : date + time;

@@ -23,6 +23,7 @@ bool TryEncodeDateTime(const DateTimeParts& parts, TDateTime& result);
 
 // Splits a value into calendar fields, rounded to the millisecond. Negative values
 // count days back from 1899-12-30 with the fraction's magnitude as the time of day.
+// A value outside the years 1..9999 (or not a number) gives all fields zero.
 DateTimeParts DecodeDateTime(TDateTime value);
 
 // Source of "now". The core receives one so that tests can move time without sleeping.

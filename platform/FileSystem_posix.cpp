@@ -49,7 +49,9 @@ bool LockExclusive(int fd) {
     return rc == 0;
 }
 
-bool IsRegular(int fd, struct stat* st) { return ::fstat(fd, st) == 0 && S_ISREG(st->st_mode); }
+bool IsRegular(int fd, struct stat* st) {
+    return ::fstat(fd, st) == 0 && S_ISREG(st->st_mode);
+}
 
 bool WriteAll(int fd, std::string_view data) {
     std::size_t done = 0;
@@ -186,7 +188,9 @@ std::vector<DirEntry> PosixFileSystem::ListDirectory(const std::string& dir) {
     return entries;
 }
 
-bool PosixFileSystem::DeleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool PosixFileSystem::DeleteFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
 
 bool PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {

@@ -10,7 +10,9 @@ namespace vel {
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool StartsWithIgnoringCase(const std::string& text, std::size_t at, const std::string& word) {
     if (word.empty() || at > text.size() || text.size() - at < word.size()) return false;
@@ -48,16 +50,24 @@ std::string Render(const std::string& format, const DateTimeParts& p, const Form
                     AppendNumber(out, p.Year, 4);
                 }
                 break;
-            case 'm': AppendNumber(out, p.Month, width); break;
-            case 'd': AppendNumber(out, p.Day, width); break;
+            case 'm':
+                AppendNumber(out, p.Month, width);
+                break;
+            case 'd':
+                AppendNumber(out, p.Day, width);
+                break;
             case 'h': {
                 int hour = p.Hour;
                 if (twelveHours) hour = hour % 12 == 0 ? 12 : hour % 12;
                 AppendNumber(out, hour, width);
                 break;
             }
-            case 'n': AppendNumber(out, p.Minute, width); break;
-            case 's': AppendNumber(out, p.Second, width); break;
+            case 'n':
+                AppendNumber(out, p.Minute, width);
+                break;
+            case 's':
+                AppendNumber(out, p.Second, width);
+                break;
             case 'a':
                 if (StartsWithIgnoringCase(format, i, "ampm")) {
                     out += p.Hour < 12 ? fs.TimeAMString : fs.TimePMString;
@@ -72,9 +82,15 @@ std::string Render(const std::string& format, const DateTimeParts& p, const Form
                 }
                 out.append(run, format[i]);
                 break;
-            case '/': out.append(run, fs.DateSeparator); break;
-            case ':': out.append(run, fs.TimeSeparator); break;
-            default: out.append(format, i, run); break;
+            case '/':
+                out.append(run, fs.DateSeparator);
+                break;
+            case ':':
+                out.append(run, fs.TimeSeparator);
+                break;
+            default:
+                out.append(format, i, run);
+                break;
         }
         i += run;
     }
@@ -86,10 +102,14 @@ enum class DateOrder { YMD, DMY, MDY };
 DateOrder OrderOf(const std::string& format) {
     for (char c : format) {
         switch (Lower(c)) {
-            case 'y': return DateOrder::YMD;
-            case 'd': return DateOrder::DMY;
-            case 'm': return DateOrder::MDY;
-            default: break;
+            case 'y':
+                return DateOrder::YMD;
+            case 'd':
+                return DateOrder::DMY;
+            case 'm':
+                return DateOrder::MDY;
+            default:
+                break;
         }
     }
     return DateOrder::YMD;

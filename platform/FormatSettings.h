@@ -24,12 +24,15 @@ struct FormatSettings {
 const FormatSettings& DefaultFormatSettings();
 
 // Short date, a blank, long time; the time is left out when the value, rounded to
-// the millisecond, is exactly midnight.
+// the millisecond, has hours, minutes and seconds all zero (the first second of a day).
 std::string DateTimeToStr(TDateTime value, const FormatSettings& fs = DefaultFormatSettings());
 
 // Reads text in the order of fs.ShortDateFormat (date separator between the parts),
 // optionally followed by a time (hours, minutes, optional seconds, time separator,
-// optional AM/PM). Throws EConvertError "'<text>' is not a valid date and time".
+// optional AM/PM with hours 1..12). Blanks around numbers and separators are allowed.
+// A year of one or two digits is accepted only when the format writes years with at
+// most two letters, and then means 1950..2049. Throws EConvertError
+// "'<text>' is not a valid date and time" for anything else, invalid calendar dates included.
 TDateTime StrToDateTime(const std::string& text,
                         const FormatSettings& fs = DefaultFormatSettings());
 

@@ -12,7 +12,9 @@ namespace vel {
 
 namespace {
 
-bool IsOwnFolder(const struct stat& st) { return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid(); }
+bool IsOwnFolder(const struct stat& st) {
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
 
 // $XDG_RUNTIME_DIR when it is usable, else a private folder of ours under /tmp; "" when
 // neither can be had.
@@ -57,7 +59,9 @@ InstanceMarker::InstanceMarker(const std::string& name, const std::string& dir) 
     ::close(fd);
 }
 
-InstanceMarker::~InstanceMarker() { Release(); }
+InstanceMarker::~InstanceMarker() {
+    Release();
+}
 
 void InstanceMarker::Release() {
     if (fd_ >= 0) ::close(fd_);

@@ -1,0 +1,268 @@
+#include "platform/FileSystem.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <ostream>
+
+#include <algorithm>
+#include <map>
+
+#include "platform/Errors.h"
+#include "tests/platform/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace vel {
+namespace {
+
+using test::ChildProcess;
+using test::RunInChild;
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    // A child that holds an exclusive lock on the file until the test lets it go.
+    ChildProcess LockInChild(const std::string& path) {
+        return ChildProcess([path] {
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
+            return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1;
+        });
+    }
+
+    template <typename E, typename F>
+    void ExpectThrows(F&& call, const std::string& message) {
+        try {
+            call();
+            ADD_FAILURE() << "no exception, expected: " << message;
+        } catch (const E& e) {
+            EXPECT_EQ(message, std::string(e.what()));
+        }
+    }
+
+    test::TempDir dir_;
+    PosixFileSystem fs_;
+};
+
+struct ReadCase {
+    const char* label;
+    std::size_t fileSize;
+    std::uint64_t maxBytes;
+    std::uint64_t blockSize;
+    std::size_t expected;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ReadFileTest : public FileSystemTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadFileTest, ReadsWholeBlocksUpToTheLimit) {
+    const ReadCase& c = GetParam();
+    std::string bytes(c.fileSize, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + 7);
+    dir_.Write("f", bytes);
+    EXPECT_EQ(bytes.substr(0, c.expected), fs_.ReadFile(dir_.File("f"), c.maxBytes, c.blockSize));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ReadFileTest,
+    ::testing::Values(ReadCase{"Empty", 0, UINT64_MAX, 16, 0},
+                      ReadCase{"FortyBytesInRecordsOf16", 40, UINT64_MAX, 16, 32},
+                      ReadCase{"ShorterThanOneBlock", 15, UINT64_MAX, 16, 0},
+                      ReadCase{"Whole", 1000, UINT64_MAX, 1, 1000},
+                      ReadCase{"LimitedToMaxBytes", 200, 116, 1, 116},
+                      ReadCase{"SmallerThanMaxBytes", 100, 116, 1, 100},
+                      ReadCase{"LimitThenBlocks", 200, 40, 16, 32},
+                      ReadCase{"LargerThanOneReadCall", 3 << 20, UINT64_MAX, 16, 3 << 20}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FileSystemTest, ReadRefusesWhatIsNotARegularFile) {
+    dir_.Write("real", "data");
+    ASSERT_EQ(0, ::symlink(dir_.File("real").c_str(), dir_.File("link").c_str()));
+    ASSERT_EQ(0, ::mkdir(dir_.File("folder").c_str(), 0755));
+    ASSERT_EQ(0, ::mkfifo(dir_.File("fifo").c_str(), 0644));  // must not wait for a writer
+    for (const char* name : {"missing", "link", "folder", "fifo"}) {
+        const std::string path = dir_.File(name);
+        ExpectThrows<EFOpenError>([&] { fs_.ReadFile(path, UINT64_MAX, 1); },
+                                  "Cannot open file " + path);
+    }
+}
+
+TEST_F(FileSystemTest, FileLockedByAnotherProcessCannotBeOpenedOrReplaced) {
+    const std::string path = dir_.File("p.velp");
+    dir_.Write("p.velp", "earlier");
+    {
+        ChildProcess holder = LockInChild(path);
+        ExpectThrows<EFOpenError>([&] { fs_.ReadFile(path, UINT64_MAX, 1); },
+                                  "Cannot open file " + path);
+        ExpectThrows<EFCreateError>([&] { fs_.ReplaceFile(path, "new"); },
+                                    "Cannot create file " + path);
+        EXPECT_EQ("earlier", dir_.Read("p.velp"));
+        EXPECT_FALSE(dir_.Exists("p.velp.tmp"));
+        EXPECT_EQ(0, holder.Finish());
+    }
+    // Once the other process is gone the file is ours again.
+    fs_.ReplaceFile(path, "new");
+    EXPECT_EQ("new", fs_.ReadFile(path, UINT64_MAX, 1));
+}
+
+TEST_F(FileSystemTest, ReplaceWritesExactlyTheNewBytes) {
+    const std::string path = dir_.File("p.velp");
+    fs_.ReplaceFile(path, std::string("a\0b", 3));
+    EXPECT_EQ(std::string("a\0b", 3), dir_.Read("p.velp"));
+    fs_.ReplaceFile(path, std::string(4096, 'x'));
+    fs_.ReplaceFile(path, "short");  // nothing of the longer content stays behind
+    EXPECT_EQ("short", dir_.Read("p.velp"));
+    fs_.ReplaceFile(path, "");
+    EXPECT_TRUE(dir_.Exists("p.velp"));
+    EXPECT_EQ("", dir_.Read("p.velp"));
+    EXPECT_FALSE(dir_.Exists("p.velp.tmp"));
+}
+
+TEST_F(FileSystemTest, ReplaceKeepsThePermissionsOfTheOldFile) {
+    dir_.Write("s", "old");
+    ASSERT_EQ(0, ::chmod(dir_.File("s").c_str(), 0600));
+    fs_.ReplaceFile(dir_.File("s"), "new");
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(dir_.File("s").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 07777);
+}
+
+TEST_F(FileSystemTest, ReplaceOverwritesATemporaryFileLeftByACrash) {
+    dir_.Write("p.velp", "old");
+    dir_.Write("p.velp.tmp", std::string(100, 'z'));
+    fs_.ReplaceFile(dir_.File("p.velp"), "new");
+    EXPECT_EQ("new", dir_.Read("p.velp"));
+    EXPECT_FALSE(dir_.Exists("p.velp.tmp"));
+}
+
+TEST_F(FileSystemTest, ShortWriteKeepsTheEarlierFileWhole) {
+    const std::string path = dir_.File("p.velp");
+    const std::string earlier(48, 'e');
+    dir_.Write("p.velp", earlier);
+    const int status = RunInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);  // write then fails with EFBIG instead of killing us
+        const rlimit limit{100, 100};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        try {
+            fs_.ReplaceFile(path, std::string(1000, 'n'));
+        } catch (const EWriteError& e) {
+            return std::string(e.what()) == "Stream write error" ? 0 : 3;
+        }
+        return 1;
+    });
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(earlier, dir_.Read("p.velp"));
+    EXPECT_FALSE(dir_.Exists("p.velp.tmp"));
+}
+
+TEST_F(FileSystemTest, FailedFirstSaveLeavesNoFileBehind) {
+    const std::string path = dir_.File("settings");
+    const int status = RunInChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{10, 10};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        try {
+            fs_.ReplaceFile(path, std::string(116, 's'));
+        } catch (const EWriteError&) {
+            return 0;
+        }
+        return 1;
+    });
+    EXPECT_EQ(0, status);
+    EXPECT_FALSE(dir_.Exists("settings"));
+    EXPECT_FALSE(dir_.Exists("settings.tmp"));
+}
+
+TEST_F(FileSystemTest, ReplaceNeverWritesThroughASymbolicLink) {
+    dir_.Write("victim", "precious");
+    ASSERT_EQ(0, ::symlink(dir_.File("victim").c_str(), dir_.File("p.velp").c_str()));
+    ExpectThrows<EFCreateError>([&] { fs_.ReplaceFile(dir_.File("p.velp"), "new"); },
+                                "Cannot create file " + dir_.File("p.velp"));
+    EXPECT_EQ("precious", dir_.Read("victim"));
+    struct stat st {};
+    ASSERT_EQ(0, ::lstat(dir_.File("p.velp").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // Nor through a link planted at the temporary name.
+    dir_.Write("q.velp", "earlier");
+    ASSERT_EQ(0, ::symlink(dir_.File("victim").c_str(), dir_.File("q.velp.tmp").c_str()));
+    ExpectThrows<EFCreateError>([&] { fs_.ReplaceFile(dir_.File("q.velp"), "new"); },
+                                "Cannot create file " + dir_.File("q.velp"));
+    EXPECT_EQ("precious", dir_.Read("victim"));
+    EXPECT_EQ("earlier", dir_.Read("q.velp"));
+}
+
+TEST_F(FileSystemTest, ReplaceRefusesPlacesThatCannotHoldTheFile) {
+    ASSERT_EQ(0, ::mkdir(dir_.File("folder").c_str(), 0755));
+    ASSERT_EQ(0, ::mkdir(dir_.File("n.velp.tmp").c_str(), 0755));
+    for (const std::string& path :
+         {dir_.File("folder"), dir_.File("missing/p.velp"), dir_.File("n.velp")}) {
+        ExpectThrows<EFCreateError>([&] { fs_.ReplaceFile(path, "x"); },
+                                    "Cannot create file " + path);
+    }
+    EXPECT_FALSE(dir_.Exists("missing"));
+    EXPECT_FALSE(dir_.Exists("n.velp"));  // the failed save made no empty project
+}
+
+TEST_F(FileSystemTest, FileExistsForAnythingButAFolder) {
+    dir_.Write("f", "");
+    ASSERT_EQ(0, ::mkdir(dir_.File("d").c_str(), 0755));
+    ASSERT_EQ(0, ::symlink("nowhere", dir_.File("dangling").c_str()));
+    EXPECT_TRUE(fs_.FileExists(dir_.File("f")));
+    EXPECT_TRUE(fs_.FileExists(dir_.File("dangling")));
+    EXPECT_FALSE(fs_.FileExists(dir_.File("d")));
+    EXPECT_FALSE(fs_.FileExists(dir_.File("missing")));
+}
+
+TEST_F(FileSystemTest, ListDirectoryMarksOnlyPlainFilesRegular) {
+    dir_.Write("a.velp", "");
+    ASSERT_EQ(0, ::mkdir(dir_.File("b.velp").c_str(), 0755));
+    ASSERT_EQ(0, ::symlink(dir_.File("a.velp").c_str(), dir_.File("c.velp").c_str()));
+    ASSERT_EQ(0, ::symlink("nowhere", dir_.File("d.velp").c_str()));
+    ASSERT_EQ(0, ::mkfifo(dir_.File("e.velp").c_str(), 0644));
+
+    std::map<std::string, bool> seen;
+    for (const DirEntry& e : fs_.ListDirectory(dir_.Path())) seen[e.Name] = e.IsRegularFile;
+    const std::map<std::string, bool> expected = {{"a.velp", true},
+                                                  {"b.velp", false},
+                                                  {"c.velp", false},
+                                                  {"d.velp", false},
+                                                  {"e.velp", false}};
+    EXPECT_EQ(expected, seen);
+    EXPECT_TRUE(fs_.ListDirectory(dir_.File("missing")).empty());
+}
+
+TEST_F(FileSystemTest, DeleteReportsWhetherTheFileWent) {
+    dir_.Write("f", "x");
+    EXPECT_TRUE(fs_.DeleteFile(dir_.File("f")));
+    EXPECT_FALSE(dir_.Exists("f"));
+    EXPECT_FALSE(fs_.DeleteFile(dir_.File("f")));
+}
+
+TEST_F(FileSystemTest, RenameNeverReplaces) {
+    dir_.Write("a", "A");
+    dir_.Write("b", "B");
+    EXPECT_FALSE(fs_.RenameNoReplace(dir_.File("a"), dir_.File("b")));
+    EXPECT_EQ("A", dir_.Read("a"));
+    EXPECT_EQ("B", dir_.Read("b"));
+    EXPECT_FALSE(fs_.RenameNoReplace(dir_.File("missing"), dir_.File("c")));
+    EXPECT_FALSE(dir_.Exists("c"));
+
+    EXPECT_TRUE(fs_.RenameNoReplace(dir_.File("a"), dir_.File("c")));
+    EXPECT_FALSE(dir_.Exists("a"));
+    EXPECT_EQ("A", dir_.Read("c"));
+}
+
+TEST(DefaultFileSystemTest, IsOneObject) {
+    EXPECT_EQ(&DefaultFileSystem(), &DefaultFileSystem());
+}
+
+}  // namespace
+}  // namespace vel

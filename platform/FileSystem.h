@@ -50,6 +50,7 @@ public:
     virtual bool RenameNoReplace(const std::string& from, const std::string& to) = 0;
 };
 
+// The real file system: POSIX calls, or Win32 ones in a Windows build (FileSystem_win.cpp).
 class PosixFileSystem final : public FileSystem {
 public:
     std::string ReadFile(const std::string& path, std::uint64_t maxBytes,

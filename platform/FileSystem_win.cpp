@@ -1,0 +1,157 @@
+#include "platform/FileSystem.h"
+
+#include "platform/Errors.h"
+#include "platform/WinText.h"
+
+// <windows.h> maps these names to its own functions; here they are our members.
+#undef DeleteFile
+#undef ReplaceFile
+
+namespace vel {
+
+namespace {
+
+// Closes on every path out of a scope.
+class Handle {
+public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    ~Handle() { Close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE Get() const { return h_; }
+    bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    void Close() {
+        if (Valid()) CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE h_;
+};
+
+// A plain file on disk: no folder, no link or junction, no device.
+bool IsPlainFile(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+           (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+// Share mode 0: no other program may open the file while we hold it.
+HANDLE OpenExclusive(const std::wstring& path, DWORD access, DWORD disposition) {
+    return CreateFileW(path.c_str(), access, 0, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool WriteAll(HANDLE h, std::string_view data) {
+    while (!data.empty()) {
+        const DWORD chunk = data.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(data.size());
+        DWORD written = 0;
+        if (!WriteFile(h, data.data(), chunk, &written, nullptr) || written == 0) return false;
+        data.remove_prefix(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string PosixFileSystem::ReadFile(const std::string& path, std::uint64_t maxBytes,
+                                      std::uint64_t blockSize) {
+    Handle file(OpenExclusive(Widen(path), GENERIC_READ, OPEN_EXISTING));
+    LARGE_INTEGER fileSize{};
+    if (!file.Valid() || !IsPlainFile(file.Get()) || !GetFileSizeEx(file.Get(), &fileSize)) {
+        throw EFOpenError(path);
+    }
+    std::uint64_t size = static_cast<std::uint64_t>(fileSize.QuadPart);
+    if (size > maxBytes) size = maxBytes;
+    if (blockSize > 1) size -= size % blockSize;
+
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t left = bytes.size() - done;
+        const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+        DWORD got = 0;
+        if (!::ReadFile(file.Get(), bytes.data() + done, chunk, &got, nullptr) || got == 0) {
+            throw EReadError();
+        }
+        done += got;
+    }
+    return bytes;
+}
+
+void PosixFileSystem::ReplaceFile(const std::string& path, std::string_view data) {
+    const std::wstring target = Widen(path);
+    const std::wstring tmp = Widen(path + ".tmp");
+    Handle held(OpenExclusive(target, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS));
+    const bool created = held.Valid() && GetLastError() != ERROR_ALREADY_EXISTS;
+    if (!held.Valid() || !IsPlainFile(held.Get())) {
+        held.Close();
+        if (created) DeleteFileW(target.c_str());
+        throw EFCreateError(path);
+    }
+
+    Handle out(OpenExclusive(tmp, GENERIC_WRITE, CREATE_ALWAYS));
+    if (!out.Valid() || !IsPlainFile(out.Get())) {
+        out.Close();
+        held.Close();
+        if (created) DeleteFileW(target.c_str());
+        throw EFCreateError(path);
+    }
+    const bool written = WriteAll(out.Get(), data) && FlushFileBuffers(out.Get());
+    out.Close();
+    // The target must be let go before it can be replaced.
+    held.Close();
+    if (!written) {
+        DeleteFileW(tmp.c_str());
+        if (created) DeleteFileW(target.c_str());
+        throw EWriteError();
+    }
+    if (!MoveFileExW(tmp.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(tmp.c_str());
+        throw EFCreateError(path);
+    }
+}
+
+bool PosixFileSystem::FileExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::vector<DirEntry> PosixFileSystem::ListDirectory(const std::string& dir) {
+    std::vector<DirEntry> entries;
+    std::wstring pattern = Widen(dir);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return entries;
+    do {
+        const DWORD a = found.dwFileAttributes;
+        // Hidden and system entries are not listed at all.
+        if (a & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const bool regular = (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                   FILE_ATTRIBUTE_DEVICE)) == 0;
+        entries.push_back({Narrow(name), regular});
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return entries;
+}
+
+bool PosixFileSystem::DeleteFile(const std::string& path) {
+    return DeleteFileW(Widen(path).c_str()) != 0;
+}
+
+bool PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.
+    return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), 0) != 0;
+}
+
+FileSystem& DefaultFileSystem() {
+    static PosixFileSystem fileSystem;
+    return fileSystem;
+}
+
+}  // namespace vel

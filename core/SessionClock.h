@@ -54,7 +54,10 @@ private:
     int currentIndex_ = 0;
     TDateTime segmentStart_ = 0;
     double lengthBeforeSegment_ = 0;
-    std::string quietSaveError_;  // the autosave failure already reported
+    std::string quietSaveError_;   // the autosave failure already reported
+    TDateTime quietLastSave_ = 0;  // LastSave when it was reported; a later save clears it
+
+    void ShowCommandDone();
 };
 
 }  // namespace vel

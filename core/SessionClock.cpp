@@ -1,0 +1,83 @@
+#include "core/SessionClock.h"
+
+#include "platform/Errors.h"
+
+namespace vel {
+
+TSessionClock::TSessionClock(TSessionList& list, const Clock& clock, TickTimer& timer)
+    : list_(list), clock_(clock), timer_(timer) {}
+
+void TSessionClock::ShowCommandDone() {
+    if (!view_) return;
+    view_->UpdateInfo();
+    view_->UpdateButtons();
+}
+
+void TSessionClock::Begin() {
+    const int index = list_.InsertSession(TSession{clock_.Now(), 0});
+    currentIndex_ = index;
+    segmentStart_ = list_.Sessions()[static_cast<std::size_t>(index)].SessionBegin;
+    lengthBeforeSegment_ = 0;
+    paused_ = false;
+    list_.SaveProject();
+    running_ = true;
+    timer_.SetTicking(true);
+    ShowCommandDone();
+}
+
+void TSessionClock::End() {
+    list_.SaveProject();
+    list_.LoadProject(list_.CurrentProject());
+    running_ = false;
+    timer_.SetTicking(false);
+    ShowCommandDone();
+}
+
+void TSessionClock::Pause() {
+    Tick();
+    const double length = list_.Sessions()[static_cast<std::size_t>(currentIndex_)].SessionLength;
+    list_.SaveProject();
+    // Only now: after a failed save the clock counts on from the same segment start,
+    // and taking the length over early would count the stretch twice.
+    lengthBeforeSegment_ = length;
+    paused_ = true;
+    timer_.SetTicking(false);
+    ShowCommandDone();
+}
+
+void TSessionClock::Continue() {
+    segmentStart_ = clock_.Now();
+    paused_ = false;
+    timer_.SetTicking(true);
+    ShowCommandDone();
+}
+
+void TSessionClock::Tick() {
+    if (!Counting() || currentIndex_ < 0 || currentIndex_ >= list_.SessionCount()) return;
+    list_.SetSessionLength(currentIndex_, clock_.Now() - segmentStart_ + lengthBeforeSegment_);
+
+    if (clock_.Now() - list_.LastSave() > kAutosaveThreshold) {
+        // A save that succeeded anywhere since the last report ends the quiet time.
+        if (!quietSaveError_.empty() && list_.LastSave() != quietLastSave_) {
+            quietSaveError_.clear();
+        }
+        try {
+            list_.SaveProject();
+            quietSaveError_.clear();
+        } catch (const Exception& e) {
+            // Ticks keep coming while the error box is up: report a failure once,
+            // then retry quietly until some save succeeds again.
+            if (!quietSaveError_.empty() && quietSaveError_ == e.what()) return;
+            quietSaveError_ = e.what();
+            quietLastSave_ = list_.LastSave();
+            throw;
+        }
+    }
+
+    if (view_) {
+        view_->UpdateInfo();
+        view_->ShowTickedSession(currentIndex_);
+    }
+}
+
+}  // namespace vel

@@ -1,0 +1,95 @@
+#include "core/SessionList.h"
+
+#include <algorithm>
+#include <cassert>
+#include <limits>
+#include <utility>
+
+#include "core/ProjectFile.h"
+#include "platform/Errors.h"
+
+namespace vel {
+
+namespace {
+
+// SessionCount is 32-bit: a file with more records than that cannot be listed whole.
+constexpr std::uint64_t kMaxRecords = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
+
+TSessionList::TSessionList(FileSystem& fs, const Clock& clock, std::string appDir)
+    : fs_(fs), clock_(clock), appDir_(std::move(appDir)) {}
+
+std::string TSessionList::ProjectFileName(const std::string& name) const {
+    return vel::ProjectFileName(appDir_, name);
+}
+
+void TSessionList::LoadProject(const std::string& name) {
+    if (name.empty()) {
+        Clear();
+    } else {
+        if (!IsUsableProjectName(name)) throw EFOpenError(ProjectFileName(name));
+        std::string file = ResolveProjectFile(fs_, appDir_, name);
+        // Ask for one record more than fits, so an oversized file is told apart
+        // from one of exactly the largest size.
+        const std::string bytes = fs_.ReadFile(file, (kMaxRecords + 1) * kRecordSize, kRecordSize);
+        if (bytes.size() / kRecordSize > kMaxRecords) throw EReadError();
+        std::vector<TSession> loaded = DecodeSessions(bytes);
+        // Nothing changes before the whole file is in: a failed load leaves the
+        // earlier project, so no later save can write its list into this file.
+        sessions_ = std::move(loaded);
+        currentProject_ = name;
+        currentFile_ = std::move(file);
+    }
+    if (view_) {
+        view_->UpdateInfo();
+        view_->UpdateButtons();
+        view_->FillSessionGrid();
+    }
+}
+
+void TSessionList::SaveProject() {
+    if (currentProject_.empty()) return;
+    if (!IsUsableProjectName(currentProject_)) {
+        throw EFCreateError(ProjectFileName(currentProject_));
+    }
+    // The file it was read from, so "Name.VELP" stays that file.
+    fs_.ReplaceFile(currentFile_, EncodeSessions(sessions_));
+    lastSave_ = clock_.Now();
+}
+
+int TSessionList::InsertSession(TSession session) {
+    // A scan, not a binary search: a file read out of order keeps its order, and the
+    // session still goes in front of the first begin that is not earlier.
+    const auto at = std::find_if(sessions_.begin(), sessions_.end(), [&](const TSession& s) {
+        return s.SessionBegin >= session.SessionBegin;
+    });
+    const auto index = at - sessions_.begin();
+    sessions_.insert(at, session);
+    return static_cast<int>(index);
+}
+
+void TSessionList::DeleteSession(int index) {
+    assert(index >= 0 && index < SessionCount());
+    sessions_.erase(sessions_.begin() + index);
+}
+
+void TSessionList::SetSessionLength(int index, double length) {
+    assert(index >= 0 && index < SessionCount());
+    sessions_[static_cast<std::size_t>(index)].SessionLength = length;
+}
+
+double TSessionList::ProjectTotal() const {
+    double total = 0;
+    for (const TSession& s : sessions_) total += s.SessionLength;
+    return total;
+}
+
+void TSessionList::Clear() {
+    sessions_.clear();
+    sessions_.shrink_to_fit();
+    currentProject_.clear();
+    currentFile_.clear();
+}
+
+}  // namespace vel

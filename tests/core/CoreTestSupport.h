@@ -1,0 +1,56 @@
+#pragma once
+// Doubles and helpers for the core tests: a view and a timer that record what they
+// are asked, expected file bytes built field by field, and a child process that
+// holds a file locked.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "core/SessionClock.h"
+#include "core/TimeRecordsView.h"
+
+namespace vel::test {
+
+class RecordingView final : public TimeRecordsView {
+public:
+    std::vector<std::string> Calls;
+
+    void UpdateInfo() override { Calls.push_back("UpdateInfo"); }
+    void UpdateButtons() override { Calls.push_back("UpdateButtons"); }
+    void FillSessionGrid() override { Calls.push_back("FillSessionGrid"); }
+    void ShowTickedSession(int index) override {
+        Calls.push_back("ShowTickedSession " + std::to_string(index));
+    }
+};
+
+class RecordingTimer final : public TickTimer {
+public:
+    bool On = false;
+    std::vector<bool> Switches;
+
+    void SetTicking(bool on) override {
+        On = on;
+        Switches.push_back(on);
+    }
+};
+
+// The file's expected bytes: each field as little-endian binary64, written out byte
+// by byte rather than copied from memory, so the layout is checked too.
+std::string RecordBytes(const std::vector<TSession>& sessions);
+
+// A forked child that opens path and holds an exclusive flock on it until destroyed.
+class ChildLock {
+public:
+    explicit ChildLock(const std::string& path);
+    ~ChildLock();
+    ChildLock(const ChildLock&) = delete;
+    ChildLock& operator=(const ChildLock&) = delete;
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;  // write end; closing it lets the child go
+};
+
+}  // namespace vel::test

@@ -1,0 +1,349 @@
+#include "core/SessionClock.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/ProjectFile.h"
+#include "platform/Errors.h"
+#include "tests/core/CoreTestSupport.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/TempDir.h"
+
+namespace vel {
+namespace {
+
+using test::RecordBytes;
+
+constexpr double kNear = 1e-9;  // days; about 0.1 ms
+
+const std::vector<std::string> kLoadRefresh = {"UpdateInfo", "UpdateButtons", "FillSessionGrid"};
+const std::vector<std::string> kCommandRefresh = {"UpdateInfo", "UpdateButtons"};
+
+class SessionClockTest : public testing::Test {
+protected:
+    void SetUp() override { OpenWith({}); }
+
+    void OpenWith(const std::vector<TSession>& sessions) {
+        dir_.Write("Work.velp", RecordBytes(sessions));
+        list_.LoadProject("Work");
+        list_.SetView(&view_);
+        clock_.SetView(&view_);
+        view_.Calls.clear();
+    }
+
+    std::vector<TSession> Stored() const { return DecodeSessions(dir_.Read("Work.velp")); }
+    double Length(int index) const { return list_.Sessions()[index].SessionLength; }
+    double RunningLength() const { return Length(clock_.CurrentIndex()); }
+
+    // Seconds of timer ticks: the time moves one second before each.
+    void TickFor(int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            time_.AdvanceSeconds(1);
+            clock_.Tick();
+        }
+    }
+
+    // The call throws an Exception with this message.
+    void ExpectThrows(const std::function<void()>& action, const std::string& message) {
+        try {
+            action();
+            ADD_FAILURE() << "no error, expected: " << message;
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+
+    std::string CreateError() const { return "Cannot create file " + dir_.File("Work.velp"); }
+
+    test::TempDir dir_;
+    test::FaultyFileSystem fs_;
+    test::FakeClock time_;
+    test::RecordingView view_;
+    test::RecordingTimer timer_;
+    TSessionList list_{fs_, time_, dir_.Path()};
+    TSessionClock clock_{list_, time_, timer_};
+};
+
+TEST_F(SessionClockTest, BeginThreeTicksEndStoresOneMoreSessionOfThreeSeconds) {
+    const std::vector<TSession> earlier = {{45000, 0.01}, {45100, 0.02}};
+    OpenWith(earlier);
+    const TDateTime begin = time_.Now();
+
+    clock_.Begin();
+    EXPECT_TRUE(clock_.Counting());
+    EXPECT_TRUE(timer_.On);
+    EXPECT_EQ(clock_.CurrentIndex(), 2);
+    EXPECT_EQ(list_.LastSave(), begin);
+    EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes({earlier[0], earlier[1], {begin, 0}}));
+    EXPECT_EQ(view_.Calls, kCommandRefresh);
+
+    view_.Calls.clear();
+    TickFor(3);
+    EXPECT_EQ(view_.Calls, (std::vector<std::string>{"UpdateInfo", "ShowTickedSession 2",
+                                                     "UpdateInfo", "ShowTickedSession 2",
+                                                     "UpdateInfo", "ShowTickedSession 2"}));
+    const double length = time_.Now() - begin;
+    EXPECT_NEAR(length, 3 * kOneSecond, kNear);
+    EXPECT_EQ(RunningLength(), length);
+
+    view_.Calls.clear();
+    time_.AdvanceSeconds(0.5);  // no final tick: the length stays that of the last one
+    clock_.End();
+    EXPECT_FALSE(clock_.Running());
+    EXPECT_FALSE(timer_.On);
+    EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes({earlier[0], earlier[1], {begin, length}}));
+    EXPECT_EQ(list_.SessionCount(), 3);
+    std::vector<std::string> expected = kLoadRefresh;
+    expected.insert(expected.end(), kCommandRefresh.begin(), kCommandRefresh.end());
+    EXPECT_EQ(view_.Calls, expected);
+}
+
+TEST_F(SessionClockTest, HeldTimeIsNotCounted) {
+    clock_.Begin();
+    TickFor(9);
+    time_.AdvanceSeconds(1);
+    clock_.Pause();  // its tick brings the length to 10 s
+    EXPECT_TRUE(clock_.Paused());
+    EXPECT_FALSE(timer_.On);
+    EXPECT_NEAR(clock_.LengthBeforeSegment(), 10 * kOneSecond, kNear);
+    EXPECT_NEAR(Stored()[0].SessionLength, 10 * kOneSecond, kNear);
+
+    time_.AdvanceSeconds(300);
+    clock_.Continue();
+    EXPECT_TRUE(clock_.Counting());
+    EXPECT_TRUE(timer_.On);
+    EXPECT_EQ(clock_.SegmentStart(), time_.Now());
+    TickFor(20);
+    clock_.End();
+    EXPECT_NEAR(Stored()[0].SessionLength, 30 * kOneSecond, kNear);
+}
+
+TEST_F(SessionClockTest, EndWhileHeldStoresTheLengthAtThePause) {
+    clock_.Begin();
+    TickFor(4);
+    time_.AdvanceSeconds(1);
+    clock_.Pause();
+    const double atPause = RunningLength();
+    time_.AdvanceSeconds(600);
+    clock_.End();
+    EXPECT_FALSE(clock_.Running());
+    EXPECT_TRUE(clock_.Paused());  // left as it was; the next Begin clears it
+    EXPECT_EQ(Stored()[0].SessionLength, atPause);
+
+    clock_.Begin();
+    EXPECT_FALSE(clock_.Paused());
+    EXPECT_EQ(clock_.LengthBeforeSegment(), 0);
+}
+
+TEST_F(SessionClockTest, TicksSaveOnlyAfterMoreThanAMinute) {
+    clock_.Begin();
+    const int writes = fs_.ReplaceCalls;
+    TickFor(59);
+    EXPECT_EQ(fs_.ReplaceCalls, writes);
+    EXPECT_EQ(Stored()[0].SessionLength, 0);
+    time_.AdvanceSeconds(1.5);
+    clock_.Tick();
+    EXPECT_EQ(fs_.ReplaceCalls, writes + 1);
+    EXPECT_EQ(list_.LastSave(), time_.Now());
+    EXPECT_NEAR(Stored()[0].SessionLength, 60.5 * kOneSecond, kNear);
+    TickFor(59);  // the next minute counts from this save
+    EXPECT_EQ(fs_.ReplaceCalls, writes + 1);
+}
+
+TEST(SessionClockThresholdTest, ExactlyOneMinuteDoesNotSave) {
+    // At day 0 the differences are exact, so the threshold itself can be hit.
+    test::TempDir dir;
+    dir.Write("Work.velp", "");
+    test::FaultyFileSystem fs;
+    test::FakeClock time(0);
+    test::RecordingTimer timer;
+    TSessionList list(fs, time, dir.Path());
+    TSessionClock clock(list, time, timer);
+    list.LoadProject("Work");
+    clock.Begin();
+    const int writes = fs.ReplaceCalls;
+    time.Set(kAutosaveThreshold);
+    clock.Tick();
+    EXPECT_EQ(fs.ReplaceCalls, writes);
+    time.Set(kAutosaveThreshold + kOneMillisecond);
+    clock.Tick();
+    EXPECT_EQ(fs.ReplaceCalls, writes + 1);
+}
+
+TEST_F(SessionClockTest, FirstTickAfterALongPauseSaves) {
+    clock_.Begin();
+    TickFor(5);
+    clock_.Pause();
+    const int writes = fs_.ReplaceCalls;
+    time_.AdvanceSeconds(61);
+    clock_.Continue();
+    EXPECT_EQ(fs_.ReplaceCalls, writes);  // Continue itself writes nothing
+    TickFor(1);
+    EXPECT_EQ(fs_.ReplaceCalls, writes + 1);
+    EXPECT_NEAR(Stored()[0].SessionLength, 6 * kOneSecond, kNear);
+}
+
+TEST_F(SessionClockTest, WallClockSetBackOrForward) {
+    clock_.Begin();
+    TickFor(30);
+    const int writes = fs_.ReplaceCalls;
+    const double before = RunningLength();
+
+    time_.AdvanceSeconds(-3600);  // an hour back
+    clock_.Tick();
+    EXPECT_NEAR(RunningLength(), before - 3600 * kOneSecond, kNear);
+    TickFor(3600 + 29);  // a minute past the last save only by the old reckoning
+    EXPECT_EQ(fs_.ReplaceCalls, writes);
+    time_.AdvanceSeconds(1.5);
+    clock_.Tick();
+    EXPECT_EQ(fs_.ReplaceCalls, writes + 1);
+
+    const double later = RunningLength();
+    time_.AdvanceSeconds(7200);  // two hours forward
+    clock_.Tick();
+    EXPECT_NEAR(RunningLength(), later + 7200 * kOneSecond, kNear);
+    EXPECT_EQ(fs_.ReplaceCalls, writes + 2);
+}
+
+TEST_F(SessionClockTest, BeginBeforeALaterSessionTicksItsOwnRow) {
+    const TDateTime now = time_.Now();
+    OpenWith({{now - 1, 0.1}, {now + 1, 0.2}, {now + 2, 0.3}});
+    clock_.Begin();
+    EXPECT_EQ(clock_.CurrentIndex(), 1);
+    view_.Calls.clear();
+    TickFor(2);
+    EXPECT_EQ(view_.Calls, (std::vector<std::string>{"UpdateInfo", "ShowTickedSession 1",
+                                                     "UpdateInfo", "ShowTickedSession 1"}));
+    EXPECT_NEAR(Length(1), 2 * kOneSecond, kNear);
+    EXPECT_EQ(Length(2), 0.2);
+    clock_.End();
+    EXPECT_EQ(dir_.Read("Work.velp"),
+              RecordBytes({{now - 1, 0.1}, {now, Length(1)}, {now + 1, 0.2}, {now + 2, 0.3}}));
+}
+
+TEST_F(SessionClockTest, FailedBeginListsTheSessionButStaysIdle) {
+    fs_.FailCreates = true;
+    const TDateTime begin = time_.Now();
+    ExpectThrows([&] { clock_.Begin(); }, CreateError());
+    EXPECT_FALSE(clock_.Running());
+    EXPECT_TRUE(timer_.Switches.empty());
+    EXPECT_TRUE(view_.Calls.empty());
+    EXPECT_EQ(list_.SessionCount(), 1);
+    EXPECT_EQ(clock_.CurrentIndex(), 0);
+    EXPECT_EQ(clock_.SegmentStart(), begin);
+    EXPECT_EQ(dir_.Read("Work.velp"), "");
+
+    fs_.FailCreates = false;
+    list_.SaveProject();
+    EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes({{begin, 0}}));
+}
+
+TEST_F(SessionClockTest, FailedEndKeepsCounting) {
+    clock_.Begin();
+    TickFor(10);
+    fs_.FailCreates = true;
+    ExpectThrows([&] { clock_.End(); }, CreateError());
+    EXPECT_TRUE(clock_.Counting());
+    EXPECT_TRUE(timer_.On);
+    EXPECT_EQ(Stored()[0].SessionLength, 0);
+
+    // Saved, but the reload fails: still running, and the index still holds.
+    fs_.FailCreates = false;
+    fs_.FailOpens = true;
+    ExpectThrows([&] { clock_.End(); }, "Cannot open file " + dir_.File("Work.velp"));
+    EXPECT_TRUE(clock_.Running());
+    EXPECT_NEAR(Stored()[0].SessionLength, 10 * kOneSecond, kNear);
+
+    fs_.FailOpens = false;
+    TickFor(5);
+    clock_.End();
+    EXPECT_FALSE(clock_.Running());
+    EXPECT_NEAR(Stored()[0].SessionLength, 15 * kOneSecond, kNear);
+}
+
+TEST_F(SessionClockTest, FailedPauseCountsNothingTwice) {
+    struct Case {
+        std::string what;
+        double gap;  // before the pause; more than a minute and its own tick autosaves
+    };
+    for (const Case& c : {Case{"pause's save", 1}, Case{"autosave in the pause's tick", 65}}) {
+        SCOPED_TRACE(c.what);
+        OpenWith({});
+        clock_.Begin();
+        TickFor(10);
+        fs_.FailCreates = true;
+        time_.AdvanceSeconds(c.gap);
+        const int writes = fs_.ReplaceCalls;
+        ExpectThrows([&] { clock_.Pause(); }, CreateError());
+        EXPECT_EQ(fs_.ReplaceCalls, writes + 1);  // the autosave's failure ends the pause
+        EXPECT_TRUE(clock_.Counting());
+        EXPECT_TRUE(timer_.On);
+        EXPECT_EQ(clock_.LengthBeforeSegment(), 0);
+
+        fs_.FailCreates = false;
+        TickFor(4);
+        time_.AdvanceSeconds(1);
+        clock_.Pause();
+        const double counted = 10 + c.gap + 5;
+        EXPECT_NEAR(clock_.LengthBeforeSegment(), counted * kOneSecond, kNear);
+        time_.AdvanceSeconds(100);
+        clock_.Continue();
+        TickFor(10);
+        clock_.End();
+        EXPECT_NEAR(Stored()[0].SessionLength, (counted + 10) * kOneSecond, kNear);
+        dir_.Write("Work.velp", "");
+    }
+}
+
+TEST_F(SessionClockTest, RepeatedTickFailureIsReportedOnce) {
+    clock_.Begin();
+    TickFor(59);
+    fs_.FailCreates = true;
+    const int writes = fs_.ReplaceCalls;
+    view_.Calls.clear();
+
+    time_.AdvanceSeconds(2);
+    ExpectThrows([&] { clock_.Tick(); }, CreateError());
+    TickFor(5);  // retried every tick, quietly, and the view waits for a good save
+    EXPECT_EQ(fs_.ReplaceCalls, writes + 6);
+    EXPECT_TRUE(view_.Calls.empty());
+    EXPECT_NEAR(RunningLength(), 66 * kOneSecond, kNear);
+
+    // Another failure is news.
+    fs_.FailCreates = false;
+    fs_.WriteBudget = 3;
+    time_.AdvanceSeconds(1);
+    ExpectThrows([&] { clock_.Tick(); }, "Stream write error");
+    TickFor(1);
+
+    // A good save ends the quiet; the same failure later is reported again.
+    fs_.WriteBudget = -1;
+    TickFor(1);
+    EXPECT_EQ(list_.LastSave(), time_.Now());
+    EXPECT_EQ(view_.Calls, (std::vector<std::string>{"UpdateInfo", "ShowTickedSession 0"}));
+    TickFor(59);
+    fs_.FailCreates = true;
+    time_.AdvanceSeconds(2);
+    ExpectThrows([&] { clock_.Tick(); }, CreateError());
+    TickFor(1);
+}
+
+TEST_F(SessionClockTest, ASaveElsewhereEndsTheQuietToo) {
+    clock_.Begin();
+    TickFor(59);
+    fs_.FailCreates = true;
+    time_.AdvanceSeconds(2);
+    ExpectThrows([&] { clock_.Tick(); }, CreateError());
+    TickFor(3);
+    fs_.FailCreates = false;
+    list_.SaveProject();  // the window's own save, say
+    fs_.FailCreates = true;
+    TickFor(59);
+    time_.AdvanceSeconds(2);
+    ExpectThrows([&] { clock_.Tick(); }, CreateError());
+}
+
+}  // namespace
+}  // namespace vel

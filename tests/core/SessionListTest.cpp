@@ -1,0 +1,333 @@
+#include "core/SessionList.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "core/ProjectFile.h"
+#include "platform/Errors.h"
+#include "tests/core/CoreTestSupport.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FaultyFileSystem.h"
+#include "tests/support/TempDir.h"
+
+namespace vel {
+namespace {
+
+using test::RecordBytes;
+
+const std::vector<TSession> kThree = {{45000.25, 0.01}, {45001.5, 0.02}, {45002.75, 0.03}};
+
+std::vector<TDateTime> Begins(const TSessionList& list) {
+    std::vector<TDateTime> begins;
+    for (const TSession& s : list.Sessions()) begins.push_back(s.SessionBegin);
+    return begins;
+}
+
+class SessionListTest : public testing::Test {
+protected:
+    SessionListTest() { list_.SetView(&view_); }
+
+    // Opens a project whose file holds these sessions.
+    void Open(const std::string& name, const std::vector<TSession>& sessions) {
+        dir_.Write(name + ".velp", RecordBytes(sessions));
+        list_.LoadProject(name);
+        view_.Calls.clear();
+    }
+
+    template <typename Error>
+    void ExpectError(const std::function<void()>& action, const std::string& message) {
+        try {
+            action();
+            ADD_FAILURE() << "no error, expected: " << message;
+        } catch (const Error& e) {
+            // what() is a C string: a name with NUL shows up to the NUL.
+            EXPECT_EQ(std::string(e.what()), std::string(message.c_str()));
+        }
+    }
+
+    test::TempDir dir_;
+    test::FaultyFileSystem fs_;
+    test::FakeClock clock_;
+    test::RecordingView view_;
+    TSessionList list_{fs_, clock_, dir_.Path()};
+};
+
+TEST_F(SessionListTest, LoadTakesTheFileInItsOwnOrderAndRefreshesTheView) {
+    const std::vector<TSession> unordered = {{3, 1}, {1, 2}, {2, 3}};
+    dir_.Write("Work.velp", RecordBytes(unordered));
+    list_.LoadProject("Work");
+    EXPECT_EQ(list_.CurrentProject(), "Work");
+    EXPECT_EQ(list_.SessionCount(), 3);
+    EXPECT_EQ(Begins(list_), (std::vector<TDateTime>{3, 1, 2}));
+    EXPECT_EQ(view_.Calls,
+              (std::vector<std::string>{"UpdateInfo", "UpdateButtons", "FillSessionGrid"}));
+}
+
+TEST_F(SessionListTest, FilesOfOddSizesLoadWholeRecordsAndSaveThemBack) {
+    struct Case {
+        std::size_t size;
+        int count;
+    };
+    const std::vector<Case> cases = {{0, 0}, {15, 0}, {16, 1}, {40, 2}, {16 << 20, 1 << 20}};
+    for (const Case& c : cases) {
+        std::string bytes(c.size, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 3);
+        dir_.Write("Odd.velp", bytes);
+        list_.LoadProject("Odd");
+        EXPECT_EQ(list_.SessionCount(), c.count) << c.size;
+        list_.SaveProject();
+        EXPECT_EQ(dir_.Read("Odd.velp"), bytes.substr(0, c.size / 16 * 16)) << c.size;
+    }
+}
+
+TEST_F(SessionListTest, SaveWritesTheRecordsAndStampsLastSave) {
+    Open("Work", {});
+    EXPECT_EQ(list_.LastSave(), 0);
+    list_.InsertSession(kThree[1]);
+    list_.InsertSession(kThree[0]);
+    list_.InsertSession(kThree[2]);
+    clock_.Set(46001.125);
+    list_.SaveProject();
+    EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(kThree));
+    EXPECT_EQ(list_.LastSave(), 46001.125);
+    EXPECT_TRUE(view_.Calls.empty());
+}
+
+TEST_F(SessionListTest, NoOpenProjectMeansNothingIsWritten) {
+    Open("Work", kThree);
+    list_.SaveProject();
+    const TDateTime stamped = list_.LastSave();
+    const int writes = fs_.ReplaceCalls;
+
+    clock_.AdvanceSeconds(5);
+    list_.LoadProject("");
+    EXPECT_EQ(list_.CurrentProject(), "");
+    EXPECT_EQ(list_.SessionCount(), 0);
+    EXPECT_EQ(view_.Calls,
+              (std::vector<std::string>{"UpdateInfo", "UpdateButtons", "FillSessionGrid"}));
+    list_.SaveProject();
+    EXPECT_EQ(fs_.ReplaceCalls, writes);
+    EXPECT_EQ(list_.LastSave(), stamped);
+    EXPECT_FALSE(dir_.Exists(".velp"));
+    EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(kThree));
+}
+
+TEST_F(SessionListTest, InsertFindsTheFirstBeginThatIsNotEarlier) {
+    struct Case {
+        std::vector<TDateTime> before;
+        TDateTime begin;
+        int index;
+    };
+    const std::vector<Case> cases = {
+        {{}, 5, 0},           {{1, 2, 3, 5, 5, 7}, 5, 3},  // equal begins: in front of all of them
+        {{1, 2, 3}, 9, 3},                                 // later than all: the last place
+        {{1, 2, 3}, 0, 0},    {{1, 2, 3}, 2.5, 2},
+        {{5, 1, 3}, 2, 0},  // out of order: stops at the first not earlier
+        {{1, 4, 2, 3}, 3, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<TSession> sessions;
+        for (TDateTime b : c.before) sessions.push_back({b, b / 10});
+        Open("Insert", sessions);
+        EXPECT_EQ(list_.InsertSession({c.begin, 0.5}), c.index) << c.begin;
+        std::vector<TDateTime> expected = c.before;
+        expected.insert(expected.begin() + c.index, c.begin);
+        EXPECT_EQ(Begins(list_), expected) << c.begin;
+        EXPECT_EQ(list_.Sessions()[c.index].SessionLength, 0.5);
+    }
+}
+
+TEST_F(SessionListTest, InsertWithEqualBeginsMovesTheOldOnesUp) {
+    const std::vector<TSession> sessions = {{1, 0.1}, {2, 0.2}, {3, 0.3}, {4, 0.4}, {4, 0.5}};
+    Open("Work", sessions);
+    EXPECT_EQ(list_.InsertSession({4, 0.9}), 3);
+    list_.SaveProject();
+    EXPECT_EQ(dir_.Read("Work.velp"),
+              RecordBytes({{1, 0.1}, {2, 0.2}, {3, 0.3}, {4, 0.9}, {4, 0.4}, {4, 0.5}}));
+}
+
+TEST_F(SessionListTest, DeleteAndTotal) {
+    Open("Work", kThree);
+    EXPECT_DOUBLE_EQ(list_.ProjectTotal(), 0.06);
+    list_.DeleteSession(1);
+    EXPECT_EQ(Begins(list_), (std::vector<TDateTime>{45000.25, 45002.75}));
+    EXPECT_DOUBLE_EQ(list_.ProjectTotal(), 0.04);
+    list_.DeleteSession(1);
+    list_.DeleteSession(0);
+    EXPECT_EQ(list_.ProjectTotal(), 0);
+    list_.SaveProject();
+    EXPECT_EQ(dir_.Read("Work.velp"), "");
+}
+
+// Every failed load leaves the earlier project as it was: list, name, LastSave,
+// view, and the file a later save writes.
+TEST_F(SessionListTest, FailedLoadKeepsTheEarlierProject) {
+    struct Case {
+        std::string what;
+        std::function<void()> arrange;
+        std::string name;
+        std::string message;  // "" for "Cannot open file <path>"
+    };
+    const std::vector<Case> cases = {
+        {"missing file", [] {}, "Missing", ""},
+        {"folder", [this] { std::filesystem::create_directory(dir_.File("Folder.velp")); },
+         "Folder", ""},
+        {"link",
+         [this] {
+             dir_.Write("Real.velp", RecordBytes(kThree));
+             std::filesystem::create_symlink(dir_.File("Real.velp"), dir_.File("Link.velp"));
+         },
+         "Link", ""},
+        {"open refused",
+         [this] {
+             dir_.Write("Other.velp", RecordBytes(kThree));
+             fs_.FailOpens = true;
+         },
+         "Other", ""},
+        {"short read",
+         [this] {
+             dir_.Write("Other.velp", RecordBytes(kThree));
+             fs_.FailReads = true;
+         },
+         "Other", "Stream read error"},
+    };
+    const std::vector<TSession> mine = {{44000, 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open("Mine", mine);
+        clock_.Set(46000.75);
+        list_.SaveProject();
+        c.arrange();
+        const std::string message =
+            c.message.empty() ? "Cannot open file " + dir_.File(c.name + ".velp") : c.message;
+        ExpectError<Exception>([&] { list_.LoadProject(c.name); }, message);
+        fs_.FailOpens = fs_.FailReads = false;
+
+        EXPECT_EQ(list_.CurrentProject(), "Mine");
+        EXPECT_EQ(list_.SessionCount(), 1);
+        EXPECT_EQ(list_.LastSave(), 46000.75);
+        EXPECT_TRUE(view_.Calls.empty());
+
+        list_.InsertSession({44001, 0.25});
+        list_.SaveProject();
+        EXPECT_EQ(dir_.Read("Mine.velp"), RecordBytes({{44000, 0.5}, {44001, 0.25}}));
+        EXPECT_FALSE(dir_.Exists("Missing.velp"));
+        for (const char* other : {"Other.velp", "Real.velp"}) {
+            if (dir_.Exists(other)) {
+                EXPECT_EQ(dir_.Read(other), RecordBytes(kThree)) << other;
+            }
+        }
+    }
+}
+
+TEST_F(SessionListTest, FailedSaveKeepsTheFileTheListAndLastSave) {
+    struct Case {
+        std::string what;
+        long long writeBudget;
+        bool failCreates;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"create refused", -1, true, "Cannot create file " + dir_.File("Work.velp")},
+        {"disk full at once", 0, false, "Stream write error"},
+        {"disk full part-way", 40, false, "Stream write error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open("Work", kThree);
+        clock_.Set(46000.5);
+        list_.SaveProject();
+        list_.InsertSession({45003, 0.04});
+        list_.DeleteSession(0);
+
+        fs_.WriteBudget = c.writeBudget;
+        fs_.FailCreates = c.failCreates;
+        clock_.AdvanceSeconds(30);
+        ExpectError<Exception>([&] { list_.SaveProject(); }, c.message);
+        EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(kThree));
+        EXPECT_EQ(list_.LastSave(), 46000.5);
+        EXPECT_EQ(Begins(list_), (std::vector<TDateTime>{45001.5, 45002.75, 45003}));
+
+        fs_.WriteBudget = -1;
+        fs_.FailCreates = false;
+        list_.SaveProject();
+        EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes({kThree[1], kThree[2], {45003, 0.04}}));
+        EXPECT_EQ(list_.LastSave(), clock_.Now());
+    }
+}
+
+TEST_F(SessionListTest, AFileLockedByAnotherProgramCannotBeOpenedOrReplaced) {
+    Open("Work", kThree);
+    list_.InsertSession({46000, 0.1});
+    dir_.Write("Other.velp", RecordBytes({{1, 1}}));
+    {
+        test::ChildLock lockOther(dir_.File("Other.velp"));
+        ExpectError<EFOpenError>([&] { list_.LoadProject("Other"); },
+                                 "Cannot open file " + dir_.File("Other.velp"));
+        EXPECT_EQ(list_.CurrentProject(), "Work");
+        EXPECT_EQ(list_.SessionCount(), 4);
+    }
+    {
+        test::ChildLock lockWork(dir_.File("Work.velp"));
+        ExpectError<EFCreateError>([&] { list_.SaveProject(); },
+                                   "Cannot create file " + dir_.File("Work.velp"));
+        EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(kThree));
+        EXPECT_EQ(list_.LastSave(), 0);
+    }
+    list_.SaveProject();  // the lock has gone with the child
+    EXPECT_EQ(list_.SessionCount(), 4);
+    EXPECT_EQ(dir_.Read("Work.velp").size(), 64u);
+}
+
+TEST_F(SessionListTest, ANameThatReachesOutsideTheFolderTouchesNothing) {
+    // AppDir is a folder inside the temporary one, so "../x" would land beside it.
+    std::filesystem::create_directory(dir_.File("app"));
+    TSessionList list(fs_, clock_, dir_.File("app/"));
+    dir_.Write("app/Work.velp", RecordBytes(kThree));
+    list.LoadProject("Work");
+    dir_.Write("outside.velp", RecordBytes({{7, 7}}));
+    std::filesystem::create_directory(dir_.File("app/sub"));
+    dir_.Write("app/sub/inner.velp", RecordBytes({{8, 8}}));
+
+    const std::vector<std::string> names = {"../outside", "sub/inner", "/etc/hostname",
+                                            std::string("Work\0x", 6)};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ExpectError<EFOpenError>([&] { list.LoadProject(name); },
+                                 "Cannot open file " + dir_.File("app/") + name + ".velp");
+        EXPECT_EQ(list.CurrentProject(), "Work");
+        EXPECT_EQ(list.SessionCount(), 3);
+    }
+    list.SaveProject();
+    EXPECT_EQ(dir_.Read("outside.velp"), RecordBytes({{7, 7}}));
+    EXPECT_EQ(dir_.Read("app/sub/inner.velp"), RecordBytes({{8, 8}}));
+    EXPECT_EQ(dir_.Read("app/Work.velp"), RecordBytes(kThree));
+}
+
+TEST_F(SessionListTest, AnUpperCaseExtensionIsOpenedAndSavedAsItIs) {
+    dir_.Write("Name.VELP", RecordBytes(kThree));
+    list_.LoadProject("Name");
+    EXPECT_EQ(list_.CurrentProject(), "Name");
+    EXPECT_EQ(list_.SessionCount(), 3);
+    list_.DeleteSession(2);
+    list_.SaveProject();
+    EXPECT_EQ(dir_.Read("Name.VELP"), RecordBytes({kThree[0], kThree[1]}));
+    EXPECT_FALSE(dir_.Exists("Name.velp"));
+}
+
+TEST_F(SessionListTest, ClearDropsTheProjectWithoutWriting) {
+    Open("Work", kThree);
+    list_.Clear();
+    EXPECT_EQ(list_.CurrentProject(), "");
+    EXPECT_EQ(list_.SessionCount(), 0);
+    list_.SaveProject();
+    EXPECT_EQ(fs_.ReplaceCalls, 0);
+    EXPECT_TRUE(view_.Calls.empty());
+    EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(kThree));
+}
+
+}  // namespace
+}  // namespace vel

@@ -33,16 +33,24 @@ std::string ResolveProjectFile(FileSystem& fs, const std::string& appDir, const 
 }
 
 std::vector<TSession> DecodeSessions(std::string_view bytes) {
-    std::vector<TSession> sessions(bytes.size() / kRecordSize);
-    if (!sessions.empty())
-        std::memcpy(sessions.data(), bytes.data(), sessions.size() * kRecordSize);
+    // reserve + push_back rather than a sized vector: the 16 MB of a big project
+    // are then written once, not zeroed first.
+    const std::size_t count = bytes.size() / kRecordSize;
+    std::vector<TSession> sessions;
+    sessions.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        TSession s;
+        std::memcpy(&s, bytes.data() + i * kRecordSize, kRecordSize);
+        sessions.push_back(s);
+    }
     return sessions;
 }
 
 std::string EncodeSessions(const std::vector<TSession>& sessions) {
-    std::string bytes(sessions.size() * kRecordSize, '\0');
-    if (!sessions.empty()) std::memcpy(bytes.data(), sessions.data(), bytes.size());
-    return bytes;
+    // TSession is the record as it lies on disk: its bytes are the file's.
+    if (sessions.empty()) return {};
+    return std::string(reinterpret_cast<const char*>(sessions.data()),
+                       sessions.size() * kRecordSize);
 }
 
 }  // namespace vel

@@ -1,0 +1,206 @@
+// The core's costs beside plain stdio doing the same I/O in the same run:
+// loading and saving a 1,000,000-session project, inserting into a long list,
+// and one tick at a short and a long list.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/ProjectFile.h"
+#include "core/SessionClock.h"
+#include "core/SessionList.h"
+#include "tests/support/FakeClock.h"
+
+namespace vel {
+namespace {
+
+constexpr int kBigProject = 1'000'000;
+
+// One folder for the whole run, removed at exit.
+class BenchDir {
+public:
+    BenchDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "veltrum-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern + "/";
+    }
+    ~BenchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + name; }
+
+private:
+    std::string path_;
+};
+
+BenchDir& Dir() {
+    static BenchDir dir;
+    return dir;
+}
+
+std::vector<TSession> MakeSessions(int count) {
+    std::vector<TSession> sessions(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        sessions[static_cast<std::size_t>(i)] = {40000 + i * 0.01, 0.001 * (i % 97)};
+    }
+    return sessions;
+}
+
+// The 16 MB project file, written once.
+const std::string& BigBytes() {
+    static const std::string bytes = [] {
+        std::string b = EncodeSessions(MakeSessions(kBigProject));
+        std::FILE* f = std::fopen(Dir().File("Big.velp").c_str(), "wb");
+        if (!f || std::fwrite(b.data(), 1, b.size(), f) != b.size() || std::fclose(f) != 0) {
+            throw std::runtime_error("cannot write the benchmark project");
+        }
+        return b;
+    }();
+    return bytes;
+}
+
+class QuietView final : public TimeRecordsView {
+public:
+    void UpdateInfo() override {}
+    void UpdateButtons() override {}
+    void FillSessionGrid() override {}
+    void ShowTickedSession(int index) override { benchmark::DoNotOptimize(index); }
+};
+
+class IdleTimer final : public TickTimer {
+public:
+    void SetTicking(bool) override {}
+};
+
+void BM_LoadProject(benchmark::State& state) {
+    BigBytes();
+    test::FakeClock clock;
+    TSessionList list(DefaultFileSystem(), clock, Dir().Path());
+    for (auto _ : state) {
+        list.LoadProject("Big");
+        benchmark::DoNotOptimize(list.Sessions().data());
+    }
+    if (list.SessionCount() != kBigProject) state.SkipWithError("wrong count");
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(BigBytes().size()));
+}
+
+void BM_PlainRead(benchmark::State& state) {
+    const std::size_t size = BigBytes().size();
+    const std::string path = Dir().File("Big.velp");
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        std::fseek(f, 0, SEEK_END);
+        const long length = std::ftell(f);
+        std::fseek(f, 0, SEEK_SET);
+        std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(length)]);
+        const std::size_t got = std::fread(buffer.get(), 1, static_cast<std::size_t>(length), f);
+        std::fclose(f);
+        benchmark::DoNotOptimize(buffer.get());
+        if (got != size) state.SkipWithError("short read");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(size));
+}
+
+void BM_SaveProject(benchmark::State& state) {
+    BigBytes();
+    test::FakeClock clock;
+    TSessionList list(DefaultFileSystem(), clock, Dir().Path());
+    list.LoadProject("Big");
+    for (auto _ : state) list.SaveProject();
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(BigBytes().size()));
+}
+
+// fwrite + fclose: what the page cache takes, nothing waits for the disk.
+void BM_PlainWrite(benchmark::State& state) {
+    const std::string& bytes = BigBytes();
+    const std::string path = Dir().File("plain.bin");
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        const std::size_t put = std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (std::fclose(f) != 0 || put != bytes.size()) state.SkipWithError("short write");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(bytes.size()));
+}
+
+// The same, ending with fsync: the disk has it when the call returns, as after our save.
+void BM_PlainWriteSynced(benchmark::State& state) {
+    const std::string& bytes = BigBytes();
+    const std::string path = Dir().File("synced.bin");
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        const std::size_t put = std::fwrite(bytes.data(), 1, bytes.size(), f);
+        const bool synced = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+        if (std::fclose(f) != 0 || put != bytes.size() || !synced) {
+            state.SkipWithError("short write");
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(bytes.size()));
+}
+
+// Inserting at the front, the middle and the end of a 100,000-session list.
+void BM_InsertSession(benchmark::State& state) {
+    const std::vector<TSession> sessions = MakeSessions(100'000);
+    std::FILE* f = std::fopen(Dir().File("Insert.velp").c_str(), "wb");
+    const std::string bytes = EncodeSessions(sessions);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    test::FakeClock clock;
+    TSessionList list(DefaultFileSystem(), clock, Dir().Path());
+    list.LoadProject("Insert");
+    const double where = static_cast<double>(state.range(0)) / 100;
+    const TSession session{sessions.front().SessionBegin + where * (sessions.back().SessionBegin -
+                                                                    sessions.front().SessionBegin),
+                           0};
+    for (auto _ : state) {
+        const int index = list.InsertSession(session);
+        state.PauseTiming();
+        list.DeleteSession(index);
+        state.ResumeTiming();
+    }
+}
+
+// One tick of a running session in a list of range(0) sessions. The clock stands
+// still, so no autosave comes.
+void BM_Tick(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<TSession> sessions = MakeSessions(count);
+    const std::string name = "Tick" + std::to_string(count);
+    std::FILE* f = std::fopen(Dir().File(name + ".velp").c_str(), "wb");
+    const std::string bytes = EncodeSessions(sessions);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+
+    test::FakeClock clock(sessions[static_cast<std::size_t>(count / 2)].SessionBegin + 0.001);
+    TSessionList list(DefaultFileSystem(), clock, Dir().Path());
+    IdleTimer timer;
+    QuietView view;
+    TSessionClock sessionClock(list, clock, timer);
+    list.SetView(&view);
+    sessionClock.SetView(&view);
+    list.LoadProject(name);
+    sessionClock.Begin();
+    for (auto _ : state) sessionClock.Tick();
+    benchmark::DoNotOptimize(list.Sessions()[sessionClock.CurrentIndex()].SessionLength);
+}
+
+BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteSynced)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertSession)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tick)->Arg(100)->Arg(100'000);
+
+}  // namespace
+}  // namespace vel

@@ -310,6 +310,10 @@ TEST_F(SessionClockTest, RepeatedTickFailureIsReportedOnce) {
     EXPECT_EQ(fs_.ReplaceCalls, writes + 6);
     EXPECT_TRUE(view_.Calls.empty());
     EXPECT_NEAR(RunningLength(), 66 * kOneSecond, kNear);
+    // A command is not a tick: its own failing save is always reported.
+    ExpectThrows([&] { clock_.Pause(); }, CreateError());
+    EXPECT_TRUE(clock_.Counting());
+    EXPECT_TRUE(view_.Calls.empty());
 
     // Another failure is news.
     fs_.FailCreates = false;

@@ -1,0 +1,108 @@
+// The program start: one copy per user, the "tray" argument, the windows in
+// their order, the message loop.
+
+#include <QApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QSessionManager>
+#include <QSystemTrayIcon>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Autostart.h"
+#include "platform/DateTime.h"
+#include "platform/FileSystem.h"
+#include "platform/FormatSettings.h"
+#include "platform/InstanceMarker.h"
+#include "platform/Paths.h"
+#include "storage/Settings.h"
+#include "ui/VelFormAbout.h"
+#include "ui/VelFormProjectName.h"
+#include "ui/VelFormSession.h"
+#include "ui/VelMainForm.h"
+#include "ui/VelSettings.h"
+
+namespace {
+
+// A quit that comes from outside (the session manager's end of the desktop
+// session) ends the loop without closing the windows, so the close step does not
+// run then; the program's own ways out call exit() directly.
+class QuitWithoutClosing final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+            QCoreApplication::exit(0);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Looked at before Qt takes its own options out of the command line.
+    const bool startHidden = argc == 2 && std::string_view(argv[1]) == "tray";
+
+    vel::InstanceMarker marker;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(vel::kApplicationTitle));
+    // Hidden in the tray the program has no visible window; it ends with the main window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QuitWithoutClosing quitFilter;
+    app.installEventFilter(&quitFilter);
+
+    const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    const std::string executable = vel::ExecutablePath();
+    vel::SystemClock clock;
+    std::unique_ptr<vel::AutostartStore> autostart = vel::MakeUserAutostartStore();
+
+    vel::TMainForm mainForm(vel::MainFormServices{
+        vel::DefaultFileSystem(),
+        clock,
+        *autostart,
+        vel::ExtractFilePath(executable),
+        executable,
+        vel::DefaultFormatSettings(),
+        trayAvailable,
+    });
+    vel::TFormProjectName projectName(
+        [&mainForm](const std::string& name) { return mainForm.ProjectExists(name); });
+    vel::TFormSession session(clock, vel::DefaultFormatSettings());
+    vel::TFormAbout about;
+    vel::TFormSettings settings(mainForm.Settings(), [&mainForm] { mainForm.SaveSettings(); });
+    mainForm.SetDialogs(projectName, session, about, settings);
+
+    QObject::connect(&mainForm, &vel::TMainForm::formClosed, &app,
+                     [] { QCoreApplication::exit(0); });
+    // The end of the desktop session asks the close question only.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm,
+                     [&mainForm](QSessionManager& manager) {
+                         if (mainForm.Settings().PromptOnExit == 0) return;
+                         if (!manager.allowsInteraction()) return;
+                         const bool allowed = mainForm.QueryEndSession();
+                         manager.release();
+                         if (!allowed) manager.cancel();
+                     });
+
+    if (!startHidden) {
+        mainForm.show();
+    } else if (!trayAvailable) {
+        // No tray to come back by: the window waits minimised on the taskbar.
+        mainForm.showMinimized();
+    }
+
+    if (marker.AlreadyExisted()) {
+        // Another copy runs: this one ends at its first look at the queue, without
+        // the close step, so it writes nothing. Queued only now, so that an error
+        // box shown while the windows were made cannot swallow it.
+        QMetaObject::invokeMethod(
+            &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    }
+
+    const int result = app.exec();
+    marker.Release();
+    return result;
+}

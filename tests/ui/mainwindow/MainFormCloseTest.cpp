@@ -1,0 +1,174 @@
+// Closing the window, the end of the desktop session, the tray icon and minimising.
+#include <QApplication>
+#include <QTimer>
+#include <filesystem>
+
+#include "tests/ui/mainwindow/MainFormFixture.h"
+#include "ui/TrayPresence.h"
+
+namespace vel::test {
+namespace {
+
+class MainFormCloseTest : public MainFormTest {
+protected:
+    void Open(bool promptOnExit) {
+        WriteProject("Alpha", {{kNow - 1, kOneHour}});
+        TSettings settings = QuietSettings("Alpha");
+        settings.PromptOnExit = promptOnExit ? 1 : 0;
+        WriteSettings(settings);
+        settingsBefore_ = dir.Read("settings");
+        CreateShown();
+        form->move(150, 90);  // so that a saved record differs from the one read
+    }
+    bool SettingsUnchanged() const { return dir.Read("settings") == settingsBefore_; }
+
+    std::string settingsBefore_;
+};
+
+TEST_F(MainFormCloseTest, WithoutPromptItClosesAtOnceAndSaves) {
+    Open(false);
+    Click("ButtonBeginEnd");
+    clock.AdvanceSeconds(5);
+    form->TimerTimer();
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_TRUE(boxes.Seen().empty());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->findChild<QTimer*>("Timer")->isActive());
+    const std::vector<TSession> stored = ReadProject("Alpha");
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_NEAR(stored[1].SessionLength * 86400, 5, 1e-3);
+    EXPECT_FALSE(SettingsUnchanged());
+}
+
+TEST_F(MainFormCloseTest, WithPromptNoKeepsTheWindowAndSavesNothing) {
+    Open(true);
+    Click("ButtonBeginEnd");
+    const std::string projectBefore = dir.Read("Alpha.velp");
+    clock.AdvanceSeconds(5);
+    form->TimerTimer();
+
+    boxes.Answer("ButtonNo");
+    EXPECT_FALSE(CloseWindow());
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen()[0].Title, "Confirm");
+    EXPECT_EQ(boxes.Seen()[0].Text, "Are you sure you wish to close the counter?");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(SettingsUnchanged());
+    EXPECT_EQ(dir.Read("Alpha.velp"), projectBefore);
+    EXPECT_TRUE(form->SessionClock().Running());
+    EXPECT_TRUE(form->findChild<QTimer*>("Timer")->isActive());
+
+    boxes.Answer("ButtonYes");
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_FALSE(SettingsUnchanged());
+}
+
+TEST_F(MainFormCloseTest, EndOfSessionAsksTheQuestionOnly) {
+    Open(true);
+    boxes.Answer("ButtonNo");
+    EXPECT_FALSE(form->QueryEndSession());
+    boxes.Answer("ButtonYes");
+    EXPECT_TRUE(form->QueryEndSession());
+    EXPECT_EQ(boxes.Seen().size(), 2u);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(SettingsUnchanged());
+}
+
+struct CloseFaultCase {
+    const char* What;
+    bool FailProjectSave;  // else the settings save fails
+};
+
+class FailedCloseTest : public MainFormCloseTest,
+                        public ::testing::WithParamInterface<CloseFaultCase> {};
+
+TEST_P(FailedCloseTest, KeepsTheWindowListAndClockWhole) {
+    Open(false);
+    Click("ButtonBeginEnd");
+    clock.AdvanceSeconds(3);
+    form->TimerTimer();
+    if (GetParam().FailProjectSave) {
+        files.FailCreates = true;
+    } else {
+        std::filesystem::remove(dir.File("settings"));
+        std::filesystem::create_directory(dir.File("settings"));
+    }
+
+    EXPECT_FALSE(CloseWindow());
+    ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->SessionList().CurrentProject(), "Alpha");
+    EXPECT_EQ(form->SessionList().SessionCount(), 2);
+    EXPECT_EQ(form->SessionList().Sessions().size(), 2u);
+    EXPECT_TRUE(form->SessionClock().Running());
+    EXPECT_TRUE(form->findChild<QTimer*>("Timer")->isActive());
+
+    // Ticks and saves go on and never shorten the file.
+    files.FailCreates = false;
+    std::filesystem::remove(dir.File("settings"));
+    clock.AdvanceSeconds(61);
+    form->TimerTimer();
+    ASSERT_EQ(ReadProject("Alpha").size(), 2u);
+    EXPECT_NEAR(ReadProject("Alpha")[1].SessionLength * 86400, 64, 1e-3);
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_EQ(ReadProject("Alpha").size(), 2u);
+    EXPECT_EQ(dir.Read("settings").size(), sizeof(TSettings));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedCloseTest,
+                         ::testing::Values(CloseFaultCase{"project save fails", true},
+                                           CloseFaultCase{"settings save fails", false}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+struct TrayClickCase {
+    QSystemTrayIcon::ActivationReason Reason;
+    bool Toggles;
+};
+
+class TrayToggleTest : public MainFormTest, public ::testing::WithParamInterface<TrayClickCase> {};
+
+TEST_P(TrayToggleTest, OnlyALeftClickHidesAndShowsTheWindow) {
+    CreateShown();
+    const QPoint place = form->pos();
+    emit form->Tray().Icon().activated(GetParam().Reason);
+    EXPECT_EQ(form->isVisible(), !GetParam().Toggles);
+    emit form->Tray().Icon().activated(GetParam().Reason);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->pos(), place);
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, TrayToggleTest,
+                         ::testing::Values(TrayClickCase{QSystemTrayIcon::Trigger, true},
+                                           TrayClickCase{QSystemTrayIcon::DoubleClick, false},
+                                           TrayClickCase{QSystemTrayIcon::Context, false},
+                                           TrayClickCase{QSystemTrayIcon::MiddleClick, false}));
+
+TEST_F(MainFormTest, MinimisingHidesTheWindowIntoTheTrayAndAClickRestoresIt) {
+    CreateShown(true);
+    form->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+
+    emit form->Tray().Icon().activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isMinimized());
+}
+
+TEST_F(MainFormTest, WithoutATrayMinimisingKeepsTheWindowMinimised) {
+    CreateShown(false);
+    form->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->isMinimized());
+}
+
+TEST_F(MainFormTest, DestroyingTheWindowRemovesTheTrayIcon) {
+    Create();
+    QPointer<TrayPresence> tray = &form->Tray();
+    form.reset();
+    EXPECT_TRUE(tray.isNull());
+}
+
+}  // namespace
+}  // namespace vel::test

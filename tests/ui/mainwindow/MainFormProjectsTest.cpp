@@ -1,0 +1,192 @@
+// The project list and its New, Delete and Rename commands.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <QTest>
+#include <filesystem>
+
+#include "tests/ui/mainwindow/MainFormFixture.h"
+
+namespace vel::test {
+namespace {
+
+class MainFormProjectsTest : public MainFormTest {
+protected:
+    void SetUp() override {
+        WriteProject("Alpha", {{kNow - 2, kOneHour}});
+        WriteProject("Beta", {{kNow - 3, kOneHour}, {kNow - 1, kOneMinute}});
+        WriteSettings(QuietSettings());
+        CreateShown();
+    }
+    std::vector<std::string> SortedListing() const {
+        std::vector<std::string> names = ListedProjects();
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Open() const { return form->SessionList().CurrentProject(); }
+};
+
+TEST_F(MainFormProjectsTest, AClickOpensAProjectAndTheKeysStepThroughThem) {
+    ASSERT_EQ(ListedProjects().size(), 2u);
+    ClickProject(0);
+    EXPECT_EQ(Open(), ListedProjects()[0]);
+    EXPECT_TRUE(Enabled("ButtonBeginEnd"));
+
+    QTest::keyClick(List(), Qt::Key_Down);
+    EXPECT_EQ(Open(), ListedProjects()[1]);
+    QTest::keyClick(List(), Qt::Key_Up);
+    EXPECT_EQ(Open(), ListedProjects()[0]);
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+TEST_F(MainFormProjectsTest, NewProjectIsListedUnselectedAndTheOpenOneStaysOpen) {
+    ClickProject("Alpha");
+    dialogs->Names = {"Gamma"};
+    Click("ButtonNewProject");
+
+    EXPECT_EQ(dialogs->NameShownWith, std::vector<std::string>{""});
+    EXPECT_TRUE(dir.Exists("Gamma.velp"));
+    EXPECT_EQ(dir.Read("Gamma.velp"), "");
+    EXPECT_EQ(SortedListing(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(SelectedProjectRow(), -1);
+    EXPECT_EQ(Open(), "Alpha");
+    EXPECT_EQ(form->SessionList().SessionCount(), 1);
+
+    ClickProject("Gamma");
+    EXPECT_EQ(Open(), "Gamma");
+}
+
+TEST_F(MainFormProjectsTest, NewProjectCancelledOrRefusedChangesNothing) {
+    dialogs->Names = {std::nullopt, std::string("a/b")};
+    Click("ButtonNewProject");
+    EXPECT_TRUE(boxes.Seen().empty());
+    Click("ButtonNewProject");  // a name the file system cannot take
+    ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
+    EXPECT_EQ(boxes.Seen()[0].Text, "Cannot create file " + dir.File("a/b.velp") + ".");
+    EXPECT_EQ(SortedListing(), (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
+TEST_F(MainFormProjectsTest, DeleteAsksAndOnYesRemovesTheFileAndClosesTheProject) {
+    ClickProject("Beta");
+    boxes.Answer("ButtonNo");
+    Click("ButtonDeleteProject");
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen()[0].Title, "Confirm");
+    EXPECT_EQ(boxes.Seen()[0].Text, "Are you sure you wish to remove project 'Beta'?");
+    EXPECT_TRUE(dir.Exists("Beta.velp"));
+    EXPECT_EQ(Open(), "Beta");
+
+    boxes.Answer("ButtonYes");
+    Click("ButtonDeleteProject");
+    EXPECT_FALSE(dir.Exists("Beta.velp"));
+    EXPECT_EQ(ListedProjects(), std::vector<std::string>{"Alpha"});
+    EXPECT_EQ(SelectedProjectRow(), -1);
+    EXPECT_EQ(Open(), "");
+    EXPECT_FALSE(Enabled("ButtonBeginEnd"));
+    EXPECT_FALSE(Enabled("ButtonAddSession"));
+}
+
+TEST_F(MainFormProjectsTest, DeleteAndRenameNeedASelectedItem) {
+    Click("ButtonDeleteProject");
+    Click("ButtonRenameProject");
+    EXPECT_TRUE(boxes.Seen().empty());
+    EXPECT_TRUE(dialogs->NameShownWith.empty());
+}
+
+TEST_F(MainFormProjectsTest, RenameOffersTheOpenNameAndOpensTheRenamedProject) {
+    ClickProject("Beta");
+    dialogs->Names = {"Delta"};
+    Click("ButtonRenameProject");
+
+    EXPECT_EQ(dialogs->NameShownWith, std::vector<std::string>{"Beta"});
+    EXPECT_FALSE(dir.Exists("Beta.velp"));
+    EXPECT_EQ(ReadProject("Delta").size(), 2u);
+    EXPECT_EQ(SortedListing(), (std::vector<std::string>{"Alpha", "Delta"}));
+    EXPECT_EQ(Open(), "Delta");
+    EXPECT_EQ(form->SessionList().SessionCount(), 2);
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+TEST_F(MainFormProjectsTest, ARenameThatDoesNotHappenLeavesTheOldProjectOpen) {
+    ClickProject("Beta");
+    files.FailRenames = true;
+    dialogs->Names = {"Delta"};
+    Click("ButtonRenameProject");
+    ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
+    EXPECT_EQ(boxes.Seen()[0].Text, "Cannot open file " + dir.File("Delta.velp") + ".");
+    EXPECT_EQ(SortedListing(), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(Open(), "Beta");
+    EXPECT_EQ(form->SessionList().SessionCount(), 2);
+}
+
+enum class Fault { Locked, DeletedBehind, MadeADirectory };
+
+struct FaultCase {
+    const char* What;
+    Fault Kind;
+};
+
+class ProjectFaultTest : public MainFormProjectsTest,
+                         public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ProjectFaultTest, OpeningShowsTheErrorAndTheWindowGoesOn) {
+    ClickProject("Alpha");
+    const std::string beta = dir.File("Beta.velp");
+    int lockFd = -1;
+    switch (GetParam().Kind) {
+        case Fault::Locked:
+            lockFd = ::open(beta.c_str(), O_RDONLY);
+            ASSERT_EQ(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+            break;
+        case Fault::DeletedBehind:
+            std::filesystem::remove(beta);
+            break;
+        case Fault::MadeADirectory:
+            std::filesystem::remove(beta);
+            std::filesystem::create_directory(beta);
+            break;
+    }
+    ClickProject("Beta");
+
+    ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
+    EXPECT_EQ(boxes.Seen()[0].Text, "Cannot open file " + beta + ".");
+    EXPECT_EQ(Open(), "Alpha");
+    EXPECT_EQ(form->SessionList().SessionCount(), 1);
+    EXPECT_TRUE(form->isVisible());
+
+    // The window goes on: the open project still counts and saves.
+    Click("ButtonBeginEnd");
+    clock.AdvanceSeconds(2);
+    Click("ButtonBeginEnd");
+    EXPECT_EQ(ReadProject("Alpha").size(), 2u);
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+
+    if (lockFd >= 0) {
+        // Once the other program lets go, a click on the same item opens it.
+        ::close(lockFd);
+        ClickProject("Beta");
+        EXPECT_EQ(Open(), "Beta");
+        EXPECT_EQ(boxes.Seen().size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ProjectFaultTest,
+                         ::testing::Values(FaultCase{"locked by another program", Fault::Locked},
+                                           FaultCase{"deleted", Fault::DeletedBehind},
+                                           FaultCase{"made a directory", Fault::MadeADirectory}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(MainFormProjectsTest, ASaveOverADirectoryShowsTheErrorAndTheClockStaysIdle) {
+    ClickProject("Beta");
+    std::filesystem::remove(dir.File("Beta.velp"));
+    std::filesystem::create_directory(dir.File("Beta.velp"));
+    Click("ButtonBeginEnd");
+    ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
+    EXPECT_EQ(boxes.Seen()[0].Text, "Cannot create file " + dir.File("Beta.velp") + ".");
+    EXPECT_FALSE(form->SessionClock().Running());
+    EXPECT_EQ(Caption("ButtonBeginEnd"), "&Begin new session");
+    EXPECT_TRUE(Enabled("ProjectList"));
+}
+
+}  // namespace
+}  // namespace vel::test

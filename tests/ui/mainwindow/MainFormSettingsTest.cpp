@@ -1,0 +1,204 @@
+// Settings applied at creation and written at close.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstring>
+
+#include "tests/ui/mainwindow/MainFormFixture.h"
+
+namespace vel::test {
+namespace {
+
+struct PlacementCase {
+    const char* What;
+    int Left, Top;
+    bool AllSessions;
+    bool Centred;  // else at Left, Top
+};
+
+class PlacementTest : public MainFormTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(PlacementTest, PlacesAndWidensAsStored) {
+    const PlacementCase& c = GetParam();
+    TSettings settings = QuietSettings();
+    settings.WindowLeft = c.Left;
+    settings.WindowTop = c.Top;
+    settings.AllSessions = c.AllSessions ? 1 : 0;
+    WriteSettings(settings);
+    Create();
+
+    EXPECT_TRUE(boxes.Seen().empty());
+    if (c.Centred) {
+        // Centred at the compact width: the widened window grows to the right.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const int compactOuter = form->frameGeometry().width() - (form->ClientWidth() - 245);
+        EXPECT_EQ(form->x(), (screen.width() - compactOuter) / 2);
+        EXPECT_EQ(form->y(), (screen.height() - form->frameGeometry().height()) / 2);
+    } else {
+        EXPECT_EQ(form->pos(), QPoint(c.Left, c.Top));
+    }
+    EXPECT_EQ(form->ClientWidth(), c.AllSessions ? 489 : 245);
+    EXPECT_EQ(Caption("ButtonMoreLess"), c.AllSessions ? "&All sessions <<" : "&All sessions >>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, PlacementTest,
+    ::testing::Values(PlacementCase{"both negative: centred", -1, -1, false, true},
+                      PlacementCase{"both negative, widened", -300, -2, true, true},
+                      PlacementCase{"stored place", 100, 80, false, false},
+                      PlacementCase{"one negative is kept as it is", -5, 40, true, false},
+                      PlacementCase{"top negative alone", 30, -7, false, false},
+                      PlacementCase{"off every screen", 5000, 4000, false, false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(MainFormTest, MoreLessTogglesWidthAndCaption) {
+    Create();
+    Click("ButtonMoreLess");
+    EXPECT_EQ(form->ClientWidth(), 489);
+    EXPECT_EQ(form->centralWidget()->width(), 489);
+    EXPECT_EQ(Caption("ButtonMoreLess"), "&All sessions <<");
+    Click("ButtonMoreLess");
+    EXPECT_EQ(form->ClientWidth(), 245);
+    EXPECT_EQ(Caption("ButtonMoreLess"), "&All sessions >>");
+}
+
+struct LastProjectCase {
+    const char* What;
+    std::vector<std::string> Files;  // file i holds i + 1 sessions
+    std::string LastProject;
+    int OpenedFile;  // -1: no project opens
+    std::string Opened;
+};
+
+class LastProjectTest : public MainFormTest,
+                        public ::testing::WithParamInterface<LastProjectCase> {};
+
+TEST_P(LastProjectTest, ReopensTheListedProject) {
+    const LastProjectCase& c = GetParam();
+    for (std::size_t i = 0; i < c.Files.size(); ++i) {
+        dir.Write(c.Files[i], std::string(16 * (i + 1), '\0'));
+    }
+    WriteSettings(QuietSettings(c.LastProject));
+    Create();
+
+    EXPECT_TRUE(boxes.Seen().empty());
+    EXPECT_EQ(form->SessionList().CurrentProject(), c.Opened);
+    if (c.OpenedFile < 0) {
+        EXPECT_EQ(SelectedProjectRow(), -1);
+        return;
+    }
+    ASSERT_GE(SelectedProjectRow(), 0);
+    EXPECT_EQ(ListedProjects()[static_cast<std::size_t>(SelectedProjectRow())], c.Opened);
+    EXPECT_EQ(form->SessionList().SessionCount(), c.OpenedFile + 1);
+
+    // The listed file is the one saved: no second spelling appears beside it.
+    ASSERT_TRUE(CloseWindow());
+    EXPECT_EQ(dir.Read(c.Files[static_cast<std::size_t>(c.OpenedFile)]).size(),
+              16u * static_cast<std::size_t>(c.OpenedFile + 1));
+    form.reset();
+    Create();
+    EXPECT_EQ(ListedProjects().size(), c.Files.size());
+    EXPECT_EQ(form->SessionList().CurrentProject(), c.Opened);
+}
+
+const std::string kLongName(101, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LastProjectTest,
+    ::testing::Values(
+        LastProjectCase{"same spelling", {"Work.velp"}, "Work", 0, "Work"},
+        LastProjectCase{"other letter case", {"Play.velp", "Work.velp"}, "WORK", 1, "Work"},
+        LastProjectCase{"extension in capitals", {"Work.VELP"}, "work", 0, "Work"},
+        LastProjectCase{"exact spelling wins", {"Work.velp", "work.velp"}, "work", 1, "work"},
+        LastProjectCase{"not listed", {"Work.velp"}, "Play", -1, ""},
+        LastProjectCase{
+            "a name cut to 100 matches nothing", {kLongName + ".velp"}, kLongName, -1, ""}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+struct CreateErrorCase {
+    const char* What;
+    std::string SettingsBytes;  // "" : a proper record naming "Locked", widened
+    bool LockProject;
+    std::string Message;  // %s: the project file's path
+};
+
+class CreateErrorTest : public MainFormTest,
+                        public ::testing::WithParamInterface<CreateErrorCase> {};
+
+TEST_P(CreateErrorTest, ShowsTheErrorAtOnceAndKeepsTheLayoutsPlace) {
+    const CreateErrorCase& c = GetParam();
+    WriteProject("Locked", {{kNow, kOneHour}});
+    if (c.SettingsBytes.empty()) {
+        TSettings settings = QuietSettings("Locked");
+        settings.AllSessions = 1;
+        WriteSettings(settings);
+    } else {
+        dir.Write("settings", c.SettingsBytes);
+    }
+    int lockFd = -1;
+    if (c.LockProject) {
+        // Another open file description holding the lock, as another program would.
+        lockFd = ::open(dir.File("Locked.velp").c_str(), O_RDONLY);
+        ASSERT_EQ(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+    }
+    Create();
+    if (lockFd >= 0) ::close(lockFd);
+
+    std::string message = c.Message;
+    if (const auto at = message.find("%s"); at != std::string::npos) {
+        message.replace(at, 2, dir.File("Locked.velp"));
+    }
+    ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
+    EXPECT_EQ(boxes.Seen()[0].Title, "Veltrum");
+    EXPECT_EQ(boxes.Seen()[0].Text, message);
+    EXPECT_EQ(form->pos(), QPoint(384, 136));
+    EXPECT_EQ(form->ClientWidth(), 245);
+    EXPECT_EQ(Caption("ButtonMoreLess"), "&All sessions >>");
+    EXPECT_EQ(form->SessionList().CurrentProject(), "");
+    EXPECT_FALSE(Enabled("ButtonBeginEnd"));
+    // The steps before the settings were done.
+    EXPECT_EQ(form->windowTitle(), "Veltrum");
+    EXPECT_EQ(ListedProjects(), std::vector<std::string>{"Locked"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CreateErrorTest,
+    ::testing::Values(CreateErrorCase{"short settings file", std::string(50, '\0'), false,
+                                      "Stream read error."},
+                      CreateErrorCase{"last project locked", "", true, "Cannot open file %s."}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(MainFormTest, CloseWritesProjectPlaceWidthAndAutostart) {
+    WriteProject("Alpha", {});
+    TSettings settings = QuietSettings("");
+    settings.RunOnStartup = 1;
+    WriteSettings(settings);
+    CreateShown();
+    ClickProject("Alpha");
+    Click("ButtonMoreLess");
+    form->move(120, 90);
+    ASSERT_TRUE(CloseWindow());
+
+    const std::string bytes = dir.Read("settings");
+    ASSERT_EQ(bytes.size(), sizeof(TSettings));
+    TSettings stored;
+    std::memcpy(&stored, bytes.data(), sizeof stored);
+    EXPECT_EQ(stored.LastProject(), "Alpha");
+    EXPECT_EQ(stored.WindowLeft, form->x());
+    EXPECT_EQ(stored.WindowTop, form->y());
+    EXPECT_EQ(stored.AllSessions, 1);
+    EXPECT_EQ(stored.PromptOnExit, 0);
+    EXPECT_EQ(autostart.Entries.at("Veltrum"), "\"" + dir.File("veltrum") + "\" tray");
+
+    // Everything comes back at the next start.
+    form.reset();
+    Create();
+    EXPECT_EQ(form->SessionList().CurrentProject(), "Alpha");
+    EXPECT_EQ(form->ClientWidth(), 489);
+    EXPECT_EQ(form->pos(), QPoint(stored.WindowLeft, stored.WindowTop));
+}
+
+}  // namespace
+}  // namespace vel::test

@@ -1,0 +1,76 @@
+#include "ui/TrayPresence.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QWidget>
+
+namespace vel {
+namespace {
+
+struct ReasonCase {
+    QSystemTrayIcon::ActivationReason Reason;
+    int Requests;
+};
+
+class TrayActivationTest : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(TrayActivationTest, OnlyALeftClickAsksToToggleTheWindow) {
+    QWidget window;
+    TrayPresence tray(&window);
+    QSignalSpy requests(&tray, &TrayPresence::toggleWindowRequested);
+    emit tray.Icon().activated(GetParam().Reason);
+    EXPECT_EQ(requests.count(), GetParam().Requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, TrayActivationTest,
+                         ::testing::Values(ReasonCase{QSystemTrayIcon::Trigger, 1},
+                                           ReasonCase{QSystemTrayIcon::DoubleClick, 0},
+                                           ReasonCase{QSystemTrayIcon::Context, 0},
+                                           ReasonCase{QSystemTrayIcon::MiddleClick, 0},
+                                           ReasonCase{QSystemTrayIcon::Unknown, 0}));
+
+TEST(TrayPresenceTest, PicturesAreBlackOnWhiteSixteenSquare) {
+    QWidget window;
+    TrayPresence tray(&window);
+    for (const QIcon* icon : {&tray.IdleIcon(), &tray.ActiveIcon()}) {
+        ASSERT_FALSE(icon->isNull());
+        const QImage image = icon->pixmap(16, 16).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.size(), QSize(16, 16));
+        int black = 0, white = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (pixel == qRgb(0, 0, 0))
+                    ++black;
+                else if (pixel == qRgb(255, 255, 255))
+                    ++white;
+            }
+        }
+        EXPECT_EQ(black + white, 256);
+        EXPECT_GT(black, 30);
+        EXPECT_GT(white, 30);
+    }
+    EXPECT_NE(tray.IdleIcon().pixmap(16).toImage(), tray.ActiveIcon().pixmap(16).toImage());
+}
+
+TEST(TrayPresenceTest, TipIsTheTitleAndThePictureFollowsTheCountingState) {
+    QWidget window;
+    TrayPresence tray(&window);
+    EXPECT_EQ(tray.Icon().toolTip(), "Veltrum");
+    EXPECT_EQ(tray.Icon().icon().cacheKey(), tray.IdleIcon().cacheKey());
+
+    tray.UpdateIcon(true);
+    EXPECT_EQ(tray.Icon().icon().cacheKey(), tray.ActiveIcon().cacheKey());
+    EXPECT_EQ(window.windowIcon().cacheKey(), tray.ActiveIcon().cacheKey());
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), tray.ActiveIcon().cacheKey());
+
+    tray.UpdateIcon(false);
+    EXPECT_EQ(tray.Icon().icon().cacheKey(), tray.IdleIcon().cacheKey());
+    EXPECT_EQ(window.windowIcon().cacheKey(), tray.IdleIcon().cacheKey());
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), tray.IdleIcon().cacheKey());
+}
+
+}  // namespace
+}  // namespace vel

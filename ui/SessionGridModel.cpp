@@ -1,0 +1,57 @@
+#include "ui/SessionGridModel.h"
+
+#include <algorithm>
+
+#include "core/DurationText.h"
+
+namespace vel {
+
+SessionGridModel::SessionGridModel(const TSessionList& list, const FormatSettings& formats,
+                                   QObject* parent)
+    : QAbstractTableModel(parent), list_(list), formats_(formats) {}
+
+int SessionGridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return std::max(1, static_cast<int>(list_.SessionCount()));
+}
+
+int SessionGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant SessionGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+    // Asked against the list as it is now, so a view that paints between a change
+    // and its refill never reads past the end.
+    if (index.row() >= list_.SessionCount()) return QString();
+    const TSession& session = list_.Sessions()[static_cast<std::size_t>(index.row())];
+    const std::string text = index.column() == kBeginColumn
+                                 ? DateTimeToStr(session.SessionBegin, formats_)
+                                 : DurationToStr(session.SessionLength);
+    return QString::fromStdString(text);
+}
+
+QVariant SessionGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
+    if (section == kBeginColumn) return QStringLiteral("Session begin");
+    if (section == kLengthColumn) return QStringLiteral("Session length");
+    return QVariant();
+}
+
+Qt::ItemFlags SessionGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void SessionGridModel::Refill() {
+    beginResetModel();
+    endResetModel();
+}
+
+void SessionGridModel::LengthChanged(int index) {
+    if (index < 0 || index >= list_.SessionCount()) return;
+    const QModelIndex cell = this->index(index, kLengthColumn);
+    emit dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+}  // namespace vel

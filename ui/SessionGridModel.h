@@ -1,0 +1,38 @@
+#pragma once
+// The grid of the open project's sessions: one row per session under the
+// header, one blank row when there are none. Cells are computed when asked for.
+
+#include <QAbstractTableModel>
+
+#include "core/SessionList.h"
+#include "platform/FormatSettings.h"
+
+namespace vel {
+
+class SessionGridModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { kBeginColumn = 0, kLengthColumn = 1 };
+
+    SessionGridModel(const TSessionList& list, const FormatSettings& formats,
+                     QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The list changed as a whole.
+    void Refill();
+    // Only the length of session index changed.
+    void LengthChanged(int index);
+
+private:
+    const TSessionList& list_;
+    const FormatSettings& formats_;
+};
+
+}  // namespace vel

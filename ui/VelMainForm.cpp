@@ -1,0 +1,702 @@
+#include "ui/VelMainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include "core/DurationText.h"
+#include "platform/Text.h"
+#include "ui/ErrorBox.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ModalResult.h"
+#include "ui/RtfReader.h"
+#include "ui/SessionGridModel.h"
+#include "ui/StatusPanelText.h"
+#include "ui/TrayPresence.h"
+#include "ui/VelFormAbout.h"
+#include "ui/VelFormProjectName.h"
+#include "ui/VelFormSession.h"
+#include "ui/VelSettings.h"
+#include "ui/WindowStyle.h"
+
+namespace vel {
+
+namespace {
+
+constexpr const char* kBeginCaption = "&Begin new session";
+constexpr const char* kEndCaption = "&End session";
+constexpr const char* kPauseCaption = "&Pause";
+constexpr const char* kContinueCaption = "&Continue";
+constexpr const char* kMoreCaption = "&All sessions >>";
+constexpr const char* kLessCaption = "&All sessions <<";
+constexpr int kProjectItemHeight = 13;
+constexpr int kGridRowHeight = 20;
+
+// The project's name as the folder gave it; the shown text may have lost bytes
+// that are not UTF-8.
+constexpr int kProjectNameRole = Qt::UserRole;
+
+// A line along the top edge, raised: light above, shadow below.
+class TopLineBevel final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(0, 1, width() - 1, 1);
+    }
+};
+
+// Items of the project list keep the list's fixed item height.
+class FixedHeightDelegate final : public QStyledItemDelegate {
+public:
+    FixedHeightDelegate(int height, QObject* parent)
+        : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height_);
+    }
+
+private:
+    int height_;
+};
+
+// The program's own dialogs behind the questions the window asks.
+class FormDialogs final : public MainFormDialogs {
+public:
+    FormDialogs(TFormProjectName& projectName, TFormSession& session, TFormAbout& about,
+                TFormSettings& settings)
+        : projectName_(projectName), session_(session), about_(about), settings_(settings) {}
+
+    bool AskProjectName(const std::string& text, std::string& name) override {
+        projectName_.SetName(text);
+        if (projectName_.ShowModal() != kModalOK) return false;
+        name = projectName_.ProjectName();
+        return true;
+    }
+    bool AskNewSession(TSession& session) override {
+        if (session_.ShowForNew() != kModalOK) return false;
+        session = session_.Session();
+        return true;
+    }
+    bool AskEditedSession(const TSession& shown, TSession& session) override {
+        if (session_.ShowForEdit(shown) != kModalOK) return false;
+        session = session_.Session();
+        return true;
+    }
+    void ShowAbout() override { about_.ShowModal(); }
+    void ShowSettings() override { settings_.ShowModal(); }
+
+private:
+    TFormProjectName& projectName_;
+    TFormSession& session_;
+    TFormAbout& about_;
+    TFormSettings& settings_;
+};
+
+std::string ItemProjectName(const QListWidgetItem& item) {
+    return item.data(kProjectNameRole).toByteArray().toStdString();
+}
+
+template <class Widget>
+Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
+                        int width) {
+    auto* button =
+        Place(new QPushButton(QString::fromLatin1(caption), parent), name, left, top, width, 25);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(MainFormServices services, QWidget* parent)
+    : QMainWindow(parent),
+      services_(std::move(services)),
+      list_(services_.Files, services_.Clock, services_.AppDir),
+      projects_(services_.Files, services_.AppDir),
+      settingsStore_(services_.Files, services_.AppDir, services_.Autostart,
+                     services_.ExecutablePath),
+      clock_(list_, services_.Clock, *this) {
+    // Until the settings have been read the record is all zero: a file that fails
+    // to read leaves it so.
+    static_assert(std::is_trivially_copyable_v<TSettings>);
+    const unsigned char zero[sizeof(TSettings)] = {};
+    std::memcpy(&settings_, zero, sizeof settings_);
+
+    BuildLayout();
+    list_.SetView(this);
+    clock_.SetView(this);
+    // Before any window shows; the rest of the creation is skipped.
+    Guarded([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm() {
+    // FormDestroy: the icon leaves the tray with its owner.
+    delete tray_;
+    tray_ = nullptr;
+    list_.SetView(nullptr);
+    clock_.SetView(nullptr);
+}
+
+void TMainForm::BuildLayout() {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    ApplyFormStyle(this);
+
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("Client"));
+    setCentralWidget(client_);
+    client_->setFixedSize(kCompactWidth, kClientHeight);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    Place(new QLabel(QStringLiteral("Projects"), client_), "LabelProjects", 4, 4, 237, 13);
+
+    projectList_ = Place(new QListWidget(client_), "ProjectList", 4, 20, 237, 117);
+    projectList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    projectList_->setItemDelegate(new FixedHeightDelegate(kProjectItemHeight, projectList_));
+    projectList_->setUniformItemSizes(true);
+    projectList_->viewport()->installEventFilter(this);
+    connect(projectList_, &QListWidget::itemSelectionChanged, this, [this] {
+        if (selectingFromCode_) return;
+        Guarded([this] { ProjectListClick(); }, this);
+    });
+    // A click on the item that was already selected opens it again, so a project
+    // that failed to open can be tried once more.
+    connect(projectList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int row = projectList_->row(item);
+        const bool reclicked = row >= 0 && row == selectedAtPress_ && item->isSelected();
+        selectedAtPress_ = -1;
+        if (reclicked) Guarded([this] { ProjectListClick(); }, this);
+    });
+
+    buttonNewProject_ = MakeButton(client_, "ButtonNewProject", "New", 4, 144, 77);
+    buttonDeleteProject_ = MakeButton(client_, "ButtonDeleteProject", "Delete", 84, 144, 77);
+    buttonRenameProject_ = MakeButton(client_, "ButtonRenameProject", "Rename", 164, 144, 77);
+    Place(new TopLineBevel(client_), "Bevel", 4, 176, 237, 9);
+    buttonBeginEnd_ = MakeButton(client_, "ButtonBeginEnd", kBeginCaption, 4, 184, 117);
+    buttonPauseContinue_ = MakeButton(client_, "ButtonPauseContinue", kPauseCaption, 124, 184, 117);
+
+    richEdit_ = Place(new QTextEdit(client_), "RichEdit", 4, 216, 237, 65);
+    richEdit_->setFrameShape(QFrame::NoFrame);
+    richEdit_->setReadOnly(true);
+    richEdit_->setLineWrapMode(QTextEdit::NoWrap);
+    richEdit_->setFocusPolicy(Qt::NoFocus);
+    richEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    richEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    richEdit_->document()->setDocumentMargin(1);
+    {
+        // Disabled, yet its text is drawn as on an enabled panel.
+        QPalette palette = richEdit_->palette();
+        const QColor face = palette.color(QPalette::Active, QPalette::Button);
+        const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Base, face);
+            palette.setColor(group, QPalette::Text, text);
+        }
+        richEdit_->setPalette(palette);
+    }
+    richEdit_->setEnabled(false);
+
+    buttonMoreLess_ = MakeButton(client_, "ButtonMoreLess", kMoreCaption, 124, 284, 117);
+
+    Place(new QLabel(QStringLiteral("Previous sessions"), client_), "LabelPreviousSessions", 248, 4,
+          237, 13);
+
+    gridModel_ = new SessionGridModel(list_, services_.Formats, this);
+    gridSessions_ = Place(new QTableView(client_), "GridSessions", 248, 20, 237, 257);
+    gridSessions_->setModel(gridModel_);
+    gridSessions_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridSessions_->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridSessions_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridSessions_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    gridSessions_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    gridSessions_->setShowGrid(true);
+    gridSessions_->setWordWrap(false);
+    gridSessions_->setCornerButtonEnabled(false);
+    gridSessions_->verticalHeader()->hide();
+    gridSessions_->verticalHeader()->setMinimumSectionSize(1);
+    gridSessions_->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
+    gridSessions_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* header = gridSessions_->horizontalHeader();
+    header->setFixedHeight(kGridRowHeight);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setMinimumSectionSize(1);
+
+    buttonAddSession_ = MakeButton(client_, "ButtonAddSession", "Add", 248, 284, 77);
+    buttonRemoveSession_ = MakeButton(client_, "ButtonRemoveSession", "Remove", 328, 284, 77);
+    buttonEditSession_ = MakeButton(client_, "ButtonEditSession", "Edit", 408, 284, 77);
+
+    QWidget::setTabOrder(projectList_, buttonNewProject_);
+    QWidget::setTabOrder(buttonNewProject_, buttonDeleteProject_);
+    QWidget::setTabOrder(buttonDeleteProject_, buttonRenameProject_);
+    QWidget::setTabOrder(buttonRenameProject_, buttonBeginEnd_);
+    QWidget::setTabOrder(buttonBeginEnd_, buttonPauseContinue_);
+    QWidget::setTabOrder(buttonPauseContinue_, buttonMoreLess_);
+    QWidget::setTabOrder(buttonMoreLess_, gridSessions_);
+    QWidget::setTabOrder(gridSessions_, buttonAddSession_);
+    QWidget::setTabOrder(buttonAddSession_, buttonRemoveSession_);
+    QWidget::setTabOrder(buttonRemoveSession_, buttonEditSession_);
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("Timer"));
+    timer_->setInterval(1000);
+    connect(timer_, &QTimer::timeout, this, [this] { TimerTimer(); });
+
+    menuBar()->setObjectName(QStringLiteral("MainMenu"));
+    mainMenuSettings_ = menuBar()->addAction(QStringLiteral("&Settings"));
+    mainMenuSettings_->setObjectName(QStringLiteral("MainMenuSettings"));
+    mainMenuAbout_ = menuBar()->addAction(QStringLiteral("About..."));
+    mainMenuAbout_->setObjectName(QStringLiteral("MainMenuAbout"));
+    for (QAction* action : {mainMenuSettings_, mainMenuAbout_}) {
+        connect(action, &QAction::triggered, this,
+                [this, action] { Guarded([&] { MainMenuClick(action); }, this); });
+    }
+
+    const auto onClick = [this](QPushButton* button, void (TMainForm::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { Guarded([&] { (this->*handler)(); }, this); });
+    };
+    onClick(buttonNewProject_, &TMainForm::ButtonNewProjectClick);
+    onClick(buttonDeleteProject_, &TMainForm::ButtonDeleteProjectClick);
+    onClick(buttonRenameProject_, &TMainForm::ButtonRenameProjectClick);
+    onClick(buttonBeginEnd_, &TMainForm::ButtonBeginEndClick);
+    onClick(buttonPauseContinue_, &TMainForm::ButtonPauseContinueClick);
+    onClick(buttonMoreLess_, &TMainForm::ButtonMoreLessClick);
+    onClick(buttonAddSession_, &TMainForm::ButtonAddSessionClick);
+    onClick(buttonRemoveSession_, &TMainForm::ButtonRemoveSessionClick);
+    onClick(buttonEditSession_, &TMainForm::ButtonEditSessionClick);
+
+    // The place stored with the layout, until the settings say otherwise.
+    move(kLayoutLeft, kLayoutTop);
+}
+
+void TMainForm::FormCreate() {
+    // AppDir came with the services; the list, directory and settings hold it.
+    tray_ = new TrayPresence(this);
+    connect(tray_, &TrayPresence::toggleWindowRequested, this,
+            [this] { Guarded([this] { WMTrayIcon(); }, this); });
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    SetClientWidth(kCompactWidth);
+
+    gridSessions_->ensurePolished();
+    const int gridClientWidth = gridSessions_->width() - 2 * gridSessions_->frameWidth();
+    const int firstColumn = gridClientWidth / 2;
+    gridSessions_->setColumnWidth(SessionGridModel::kBeginColumn, firstColumn);
+    gridSessions_->setColumnWidth(SessionGridModel::kLengthColumn,
+                                  gridClientWidth - firstColumn - 2);
+
+    // Running, Paused and the open project start cleared with their objects.
+    FillProjectList();
+    UpdateInfo();
+    UpdateButtons();
+    UpdateIcon();
+    minimiseHides_ = true;
+    LoadSettings();
+}
+
+void TMainForm::SetDialogs(TFormProjectName& projectName, TFormSession& session, TFormAbout& about,
+                           TFormSettings& settings) {
+    dialogs_ = std::make_unique<FormDialogs>(projectName, session, about, settings);
+}
+
+void TMainForm::SetDialogs(std::unique_ptr<MainFormDialogs> dialogs) {
+    dialogs_ = std::move(dialogs);
+}
+
+bool TMainForm::ProjectExists(const std::string& name) const {
+    return projects_.ProjectExists(name);
+}
+
+int TMainForm::ClientWidth() const {
+    return client_->width();
+}
+
+void TMainForm::SetClientWidth(int width) {
+    client_->setFixedWidth(width);
+    layout()->activate();
+}
+
+// --- Settings ---
+
+void TMainForm::LoadSettings() {
+    settingsStore_.ReadSettings(settings_);
+
+    // Letter case aside, as the folder listing ignores it; an exact match wins.
+    const std::string last = settings_.LastProject();
+    int row = -1;
+    for (int i = 0; i < projectList_->count(); ++i) {
+        const std::string name = ItemProjectName(*projectList_->item(i));
+        if (name == last) {
+            row = i;
+            break;
+        }
+        if (row < 0 && SameTextIgnoringCase(name, last)) row = i;
+    }
+    if (row >= 0) {
+        SelectProjectFromCode(row);
+        list_.LoadProject(ItemProjectName(*projectList_->item(row)));
+    }
+
+    if (settings_.WindowLeft < 0 && settings_.WindowTop < 0) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->geometry() : QRect(0, 0, 0, 0);
+        const QSize outer = frameGeometry().size();
+        move(area.x() + (area.width() - outer.width()) / 2,
+             area.y() + (area.height() - outer.height()) / 2);
+    } else {
+        move(settings_.WindowLeft, settings_.WindowTop);
+    }
+
+    if (settings_.AllSessions) {
+        SetClientWidth(kFullWidth);
+        buttonMoreLess_->setText(QString::fromLatin1(kLessCaption));
+    } else {
+        SetClientWidth(kCompactWidth);
+        buttonMoreLess_->setText(QString::fromLatin1(kMoreCaption));
+    }
+}
+
+void TMainForm::SaveSettings() {
+    settings_.SetLastProject(list_.CurrentProject());
+    settings_.WindowLeft = x();
+    settings_.WindowTop = y();
+    settings_.AllSessions = ClientWidth() == kFullWidth ? 1 : 0;
+    settingsStore_.WriteSettings(settings_);
+    settingsStore_.UpdateAutostart(settings_);
+}
+
+// --- Views ---
+
+void TMainForm::UpdateInfo() {
+    StatusPanelValues values;
+    values.Project = list_.CurrentProject();
+    if (!list_.CurrentProject().empty()) values.Total = DurationToStr(list_.ProjectTotal());
+    const int index = clock_.CurrentIndex();
+    if (clock_.Running() && index >= 0 && index < list_.SessionCount()) {
+        const TSession& session = list_.Sessions()[static_cast<std::size_t>(index)];
+        values.Begin = DateTimeToStr(session.SessionBegin, services_.Formats);
+        values.Length = DurationToStr(session.SessionLength);
+    }
+    statusRtf_ = StatusPanelRtf(values);
+    ShowRtf(*richEdit_, ReadRtf(statusRtf_));
+}
+
+void TMainForm::UpdateButtons() {
+    const bool running = clock_.Running();
+    const bool open = !list_.CurrentProject().empty();
+    projectList_->setEnabled(!running);
+    buttonNewProject_->setEnabled(!running);
+    buttonDeleteProject_->setEnabled(!running);
+    buttonRenameProject_->setEnabled(!running);
+    buttonBeginEnd_->setEnabled(open);
+    buttonPauseContinue_->setEnabled(running);
+    buttonAddSession_->setEnabled(!running && open);
+    buttonRemoveSession_->setEnabled(!running && open);
+    buttonEditSession_->setEnabled(!running && open);
+}
+
+void TMainForm::FillSessionGrid() {
+    // The grid always has a selected row, as before the refill where it still exists.
+    const int selected = SelectedSessionRow();
+    gridModel_->Refill();
+    SelectSessionRow(std::clamp(selected, 0, gridModel_->rowCount() - 1));
+}
+
+void TMainForm::RefillGridAfter(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (...) {
+        // The list has changed already; a grid left with its old rows would read
+        // the wrong sessions. The error goes on to the box.
+        FillSessionGrid();
+        throw;
+    }
+    FillSessionGrid();
+}
+
+void TMainForm::ShowTickedSession(int index) {
+    gridModel_->LengthChanged(index);
+    SelectSessionRow(index);
+}
+
+void TMainForm::FillProjectList() {
+    selectingFromCode_ = true;
+    projectList_->clear();
+    for (const std::string& name : projects_.ListProjects()) {
+        auto* item = new QListWidgetItem(QString::fromStdString(name), projectList_);
+        item->setData(kProjectNameRole, QByteArray::fromStdString(name));
+    }
+    projectList_->clearSelection();
+    selectingFromCode_ = false;
+}
+
+void TMainForm::UpdateIcon() {
+    tray_->UpdateIcon(clock_.Counting());
+}
+
+// --- Handlers ---
+
+void TMainForm::ProjectListClick() {
+    if (QListWidgetItem* item = SelectedProjectItem()) list_.LoadProject(ItemProjectName(*item));
+}
+
+void TMainForm::ButtonNewProjectClick() {
+    if (clock_.Running() || !dialogs_) return;
+    std::string name;
+    if (!dialogs_->AskProjectName("", name)) return;
+    projects_.CreateProject(name);
+    FillProjectList();
+}
+
+void TMainForm::ButtonDeleteProjectClick() {
+    if (clock_.Running()) return;
+    QListWidgetItem* item = SelectedProjectItem();
+    if (!item) return;
+    const std::string name = ItemProjectName(*item);
+    if (ConfirmBox("Are you sure you wish to remove project '" + name + "'?", this) != kModalYes) {
+        return;
+    }
+    projects_.DeleteProject(name);
+    FillProjectList();
+    list_.LoadProject("");
+}
+
+void TMainForm::ButtonRenameProjectClick() {
+    if (clock_.Running() || !dialogs_) return;
+    QListWidgetItem* item = SelectedProjectItem();
+    if (!item) return;
+    const std::string oldName = ItemProjectName(*item);
+    std::string newName;
+    if (!dialogs_->AskProjectName(list_.CurrentProject(), newName)) return;
+    projects_.RenameProject(oldName, newName);
+    FillProjectList();
+    list_.LoadProject(newName);
+}
+
+void TMainForm::ButtonBeginEndClick() {
+    if (clock_.Running()) {
+        clock_.End();
+        buttonBeginEnd_->setText(QString::fromLatin1(kBeginCaption));
+    } else {
+        if (list_.CurrentProject().empty()) return;
+        // The new session is listed even when its save fails: the grid must know.
+        RefillGridAfter([this] { clock_.Begin(); });
+        buttonBeginEnd_->setText(QString::fromLatin1(kEndCaption));
+    }
+    buttonPauseContinue_->setText(QString::fromLatin1(kPauseCaption));
+    UpdateInfo();
+    UpdateButtons();
+    UpdateIcon();
+}
+
+void TMainForm::ButtonPauseContinueClick() {
+    if (!clock_.Running()) return;
+    if (clock_.Paused()) {
+        clock_.Continue();
+        buttonPauseContinue_->setText(QString::fromLatin1(kPauseCaption));
+    } else {
+        clock_.Pause();
+        buttonPauseContinue_->setText(QString::fromLatin1(kContinueCaption));
+    }
+    UpdateInfo();
+    UpdateButtons();
+    UpdateIcon();
+}
+
+void TMainForm::TimerTimer() {
+    Guarded([this] { clock_.Tick(); }, this);
+}
+
+void TMainForm::ButtonMoreLessClick() {
+    if (ClientWidth() == kCompactWidth) {
+        SetClientWidth(kFullWidth);
+        buttonMoreLess_->setText(QString::fromLatin1(kLessCaption));
+    } else {
+        SetClientWidth(kCompactWidth);
+        buttonMoreLess_->setText(QString::fromLatin1(kMoreCaption));
+    }
+}
+
+void TMainForm::ButtonAddSessionClick() {
+    if (clock_.Running() || list_.CurrentProject().empty() || !dialogs_) return;
+    TSession session;
+    if (!dialogs_->AskNewSession(session)) return;
+    list_.InsertSession(session);
+    RefillGridAfter([this] { list_.SaveProject(); });
+    UpdateInfo();
+}
+
+void TMainForm::ButtonRemoveSessionClick() {
+    if (clock_.Running() || list_.CurrentProject().empty()) return;
+    const int i = SelectedSessionRow();
+    if (i < 0 || i >= list_.SessionCount()) return;
+    if (ConfirmBox("Are you sure you wish to remove selected session?", this) != kModalYes) return;
+    list_.DeleteSession(i);
+    RefillGridAfter([this] { list_.SaveProject(); });
+    UpdateInfo();
+}
+
+void TMainForm::ButtonEditSessionClick() {
+    if (clock_.Running() || list_.CurrentProject().empty() || !dialogs_) return;
+    const int i = SelectedSessionRow();
+    if (i < 0 || i >= list_.SessionCount()) return;
+    const TSession shown = list_.Sessions()[static_cast<std::size_t>(i)];
+    TSession edited;
+    if (!dialogs_->AskEditedSession(shown, edited)) return;
+    // Delete and insert, so the edited session takes its sorted place.
+    list_.DeleteSession(i);
+    list_.InsertSession(edited);
+    RefillGridAfter([this] { list_.SaveProject(); });
+    UpdateInfo();
+}
+
+void TMainForm::MainMenuClick(QAction* sender) {
+    if (!dialogs_) return;
+    if (sender == mainMenuAbout_)
+        dialogs_->ShowAbout();
+    else if (sender == mainMenuSettings_)
+        dialogs_->ShowSettings();
+}
+
+bool TMainForm::FormCloseQuery() {
+    return settings_.PromptOnExit == 0 ||
+           ConfirmBox("Are you sure you wish to close the counter?", this) == kModalYes;
+}
+
+bool TMainForm::QueryEndSession() {
+    bool allowed = false;
+    Guarded([&] { allowed = FormCloseQuery(); }, this);
+    return allowed;
+}
+
+void TMainForm::FormClose() {
+    list_.SaveProject();
+    SaveSettings();
+    // Only once both are on disk: a failure above leaves the list, its count and
+    // the clock as they were, and the window open.
+    timer_->stop();
+    list_.Clear();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (inCloseEvent_) {
+        event->ignore();
+        return;
+    }
+    inCloseEvent_ = true;
+    bool closed = false;
+    if (QueryEndSession()) {
+        Guarded(
+            [&] {
+                FormClose();
+                closed = true;
+            },
+            this);
+    }
+    inCloseEvent_ = false;
+    if (!closed) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit formClosed();
+}
+
+void TMainForm::WMTrayIcon() {
+    if (isVisible()) {
+        hide();
+    } else {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+    }
+}
+
+void TMainForm::AppMinimize() {
+    if (isMinimized()) hide();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Without a tray nothing would bring a hidden window back: it stays minimised.
+    if (event->type() == QEvent::WindowStateChange && minimiseHides_ && services_.TrayAvailable &&
+        isMinimized()) {
+        QMetaObject::invokeMethod(
+            this, [this] { Guarded([this] { AppMinimize(); }, this); }, Qt::QueuedConnection);
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == projectList_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QListWidgetItem* item = SelectedProjectItem();
+        selectedAtPress_ = item ? projectList_->row(item) : -1;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::SetTicking(bool on) {
+    if (on)
+        timer_->start();
+    else
+        timer_->stop();
+}
+
+// --- Selection helpers ---
+
+QListWidgetItem* TMainForm::SelectedProjectItem() const {
+    const QList<QListWidgetItem*> selected = projectList_->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+int TMainForm::SelectedSessionRow() const {
+    const QModelIndexList rows = gridSessions_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TMainForm::SelectProjectFromCode(int row) {
+    selectingFromCode_ = true;
+    projectList_->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    selectingFromCode_ = false;
+}
+
+void TMainForm::SelectSessionRow(int row) {
+    if (row < 0 || row >= gridModel_->rowCount()) return;
+    const QModelIndex index = gridModel_->index(row, SessionGridModel::kBeginColumn);
+    gridSessions_->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    gridSessions_->scrollTo(index);
+}
+
+}  // namespace vel

@@ -1,0 +1,187 @@
+#pragma once
+// The main window: projects, the session clock's commands, the status panel and,
+// widened, the grid of the open project's sessions. It owns the session list, the
+// clock, the settings record and the tray icon for the whole run.
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/Session.h"
+#include "core/SessionClock.h"
+#include "core/SessionList.h"
+#include "core/TimeRecordsView.h"
+#include "platform/Autostart.h"
+#include "platform/DateTime.h"
+#include "platform/FileSystem.h"
+#include "platform/FormatSettings.h"
+#include "storage/ProjectDirectory.h"
+#include "storage/Settings.h"
+
+class QAction;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTableView;
+class QTextEdit;
+class QTimer;
+
+namespace vel {
+
+class SessionGridModel;
+class TrayPresence;
+class TFormAbout;
+class TFormProjectName;
+class TFormSession;
+class TFormSettings;
+
+// What the window runs on; tests hand in a temporary folder, a fake clock and a
+// fake autostart store.
+struct MainFormServices {
+    FileSystem& Files;
+    const vel::Clock& Clock;
+    AutostartStore& Autostart;
+    std::string AppDir;          // with its trailing separator; all files lie in it
+    std::string ExecutablePath;  // what the autostart entry starts
+    FormatSettings Formats;
+    bool TrayAvailable = true;  // false: minimising never hides the window
+};
+
+// What the window asks of its dialogs.
+class MainFormDialogs {
+public:
+    virtual ~MainFormDialogs() = default;
+    // The name dialog showing text; true on OK, with the accepted name.
+    virtual bool AskProjectName(const std::string& text, std::string& name) = 0;
+    // The session dialog for a new session (begin now) or for shown; true on OK.
+    virtual bool AskNewSession(TSession& session) = 0;
+    virtual bool AskEditedSession(const TSession& shown, TSession& session) = 0;
+    virtual void ShowAbout() = 0;
+    virtual void ShowSettings() = 0;
+};
+
+class TMainForm final : public QMainWindow, public TimeRecordsView, private TickTimer {
+    Q_OBJECT
+
+public:
+    static constexpr int kCompactWidth = 245;
+    static constexpr int kFullWidth = 489;
+    static constexpr int kClientHeight = 313;
+    static constexpr int kLayoutLeft = 384;
+    static constexpr int kLayoutTop = 136;
+
+    // Builds the window and runs its creation steps. An error while reading the
+    // settings or the last project is shown at once, and the window keeps its
+    // layout's place at the compact width.
+    explicit TMainForm(MainFormServices services, QWidget* parent = nullptr);
+    // Removes the tray icon.
+    ~TMainForm() override;
+
+    // The program start creates the dialogs after the window and hands them over.
+    void SetDialogs(TFormProjectName& projectName, TFormSession& session, TFormAbout& about,
+                    TFormSettings& settings);
+    void SetDialogs(std::unique_ptr<MainFormDialogs> dialogs);
+
+    TSettings& Settings() { return settings_; }
+    // Stores the open project, the window's place and width, writes the settings
+    // file and brings the autostart entry in line. Throws on failure.
+    void SaveSettings();
+    bool ProjectExists(const std::string& name) const;
+
+    const TSessionList& SessionList() const { return list_; }
+    const TSessionClock& SessionClock() const { return clock_; }
+    int ClientWidth() const;
+    // The status panel's rich text as last built.
+    const std::string& StatusRtf() const { return statusRtf_; }
+    TrayPresence& Tray() { return *tray_; }
+
+    // Views: they redraw from the state and never change it.
+    void UpdateInfo() override;
+    void UpdateButtons() override;
+    void FillSessionGrid() override;
+    void ShowTickedSession(int index) override;
+    void FillProjectList();
+    void UpdateIcon();
+
+    // The timer's handler, guarded like every other.
+    void TimerTimer();
+    // The close confirmation alone, as the end of the desktop session asks it.
+    bool QueryEndSession();
+
+signals:
+    // The close step succeeded: the program may end.
+    void formClosed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void FormCreate();
+    void LoadSettings();
+    void SetClientWidth(int width);
+    // Runs a step that may fail after the session list changed, and refills the
+    // grid either way.
+    void RefillGridAfter(const std::function<void()>& step);
+
+    void ProjectListClick();
+    void ButtonNewProjectClick();
+    void ButtonDeleteProjectClick();
+    void ButtonRenameProjectClick();
+    void ButtonBeginEndClick();
+    void ButtonPauseContinueClick();
+    void ButtonMoreLessClick();
+    void ButtonAddSessionClick();
+    void ButtonRemoveSessionClick();
+    void ButtonEditSessionClick();
+    void MainMenuClick(QAction* sender);
+    bool FormCloseQuery();
+    void FormClose();
+    void WMTrayIcon();
+    void AppMinimize();
+
+    void SetTicking(bool on) override;
+
+    QListWidgetItem* SelectedProjectItem() const;
+    int SelectedSessionRow() const;
+    void SelectProjectFromCode(int row);
+    void SelectSessionRow(int row);
+
+    MainFormServices services_;
+    TSessionList list_;
+    TProjectDirectory projects_;
+    TSettingsStore settingsStore_;
+    TSettings settings_;
+    TSessionClock clock_;
+    std::unique_ptr<MainFormDialogs> dialogs_;
+    std::string statusRtf_;
+
+    TrayPresence* tray_ = nullptr;
+    SessionGridModel* gridModel_ = nullptr;
+    QWidget* client_ = nullptr;
+    QListWidget* projectList_ = nullptr;
+    QPushButton* buttonNewProject_ = nullptr;
+    QPushButton* buttonDeleteProject_ = nullptr;
+    QPushButton* buttonRenameProject_ = nullptr;
+    QPushButton* buttonBeginEnd_ = nullptr;
+    QPushButton* buttonPauseContinue_ = nullptr;
+    QTextEdit* richEdit_ = nullptr;
+    QPushButton* buttonMoreLess_ = nullptr;
+    QTableView* gridSessions_ = nullptr;
+    QPushButton* buttonAddSession_ = nullptr;
+    QPushButton* buttonRemoveSession_ = nullptr;
+    QPushButton* buttonEditSession_ = nullptr;
+    QTimer* timer_ = nullptr;
+    QAction* mainMenuSettings_ = nullptr;
+    QAction* mainMenuAbout_ = nullptr;
+
+    bool selectingFromCode_ = false;  // selection changes made here are not the user's
+    int selectedAtPress_ = -1;        // the selected row when the mouse went down
+    bool minimiseHides_ = false;      // set at the end of creation
+    bool inCloseEvent_ = false;
+};
+
+}  // namespace vel

@@ -46,10 +46,9 @@ xdotool key Return
 check "Alpha.velp created, empty" wait_until 10 eval '[ -f "$velp" ] && [ "$(file_size "$velp")" -eq 0 ]'
 wait_until 5 eval '! find_titled "Project name"' || fail "name dialog still open"
 
-row_text=$(darkest "$w" $PROJECT_ROW0)
+check "Alpha listed" wait_until 5 eval 'lt $(darkest "$w" $PROJECT_ROW0) 0.3'
 row_sat=$(saturation "$w" $PROJECT_ROW0)
-check "Alpha listed (darkest $row_text) and not selected (saturation $row_sat)" \
-    eval 'lt $row_text 0.3 && lt $row_sat 0.05'
+check "and not selected (saturation $row_sat)" lt "$row_sat" 0.05
 begin_still_off=$(darkest "$w" $(caption_of "$BUTTON_BEGIN_END"))
 check "a new project does not open by itself (Begin darkest $begin_still_off)" \
     gt "$begin_still_off" 0.45
@@ -131,7 +130,7 @@ for n in 2 3; do
     click_control "$w" $BUTTON_BEGIN_END
     wait_until 5 eval '[ "$(file_size "$velp")" -eq $((n * 16)) ]' ||
         fail "Begin did not add session $n"
-    sleep 1.5
+    sleep 2.5
     click_control "$w" $BUTTON_BEGIN_END
     wait_until 5 eval 'gt $(f64_at "$velp" $((n * 16 - 8))) 0' || fail "End did not store session $n"
 done

@@ -78,7 +78,7 @@ if [ "${1:-}" = "tray" ]; then
     # Only the icon is shown; give it a moment to be embedded.
     sleep 2
 elif ! wait_for 30 shown; then
-    echo "run.sh: no Veltrum window appeared; see $logs/veltrum.log" >&2
+    echo "run.sh: no Veltrum window appeared (a copy already running makes a new one end); see $logs/veltrum.log" >&2
     exit 1
 fi
 sleep 1

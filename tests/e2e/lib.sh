@@ -361,7 +361,6 @@ listing() { (cd "$1" && ls -A | sort | tr '\n' ' '); }
 readonly PROJECT_ROW0="8 23 200 8"   # inside the first row of ProjectList
 readonly PROJECT_LIST_INNER="8 24 229 109"
 readonly BUTTON_NEW="4 144 77 25"
-readonly BUTTON_DELETE="84 144 77 25"
 readonly BUTTON_BEGIN_END="4 184 117 25"
 readonly BUTTON_PAUSE="124 184 117 25"
 readonly BUTTON_MORE_LESS="124 284 117 25"

@@ -33,24 +33,18 @@ std::string ResolveProjectFile(FileSystem& fs, const std::string& appDir, const 
 }
 
 std::vector<TSession> DecodeSessions(std::string_view bytes) {
-    // reserve + push_back rather than a sized vector: the 16 MB of a big project
-    // are then written once, not zeroed first.
-    const std::size_t count = bytes.size() / kRecordSize;
-    std::vector<TSession> sessions;
-    sessions.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        TSession s;
-        std::memcpy(&s, bytes.data() + i * kRecordSize, kRecordSize);
-        sessions.push_back(s);
-    }
-    return sessions;
+    // TSession is the record as it lies on disk: one copy of the whole records,
+    // nothing zeroed first.
+    const auto* first = reinterpret_cast<const TSession*>(bytes.data());
+    return std::vector<TSession>(first, first + bytes.size() / kRecordSize);
 }
 
-std::string EncodeSessions(const std::vector<TSession>& sessions) {
-    // TSession is the record as it lies on disk: its bytes are the file's.
-    if (sessions.empty()) return {};
-    return std::string(reinterpret_cast<const char*>(sessions.data()),
-                       sessions.size() * kRecordSize);
+std::string_view RecordBytes(std::span<const TSession> sessions) {
+    return {reinterpret_cast<const char*>(sessions.data()), sessions.size_bytes()};
+}
+
+std::string EncodeSessions(std::span<const TSession> sessions) {
+    return std::string(RecordBytes(sessions));
 }
 
 }  // namespace vel

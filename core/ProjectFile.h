@@ -1,6 +1,7 @@
 #pragma once
 // Project files: AppDir + name + ".velp", records of 16 bytes, no header.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ std::string ResolveProjectFile(FileSystem& fs, const std::string& appDir, const 
 
 // Record bytes to sessions (trailing bytes of a partial record are ignored) and back.
 std::vector<TSession> DecodeSessions(std::string_view bytes);
-std::string EncodeSessions(const std::vector<TSession>& sessions);
+std::string EncodeSessions(std::span<const TSession> sessions);
+
+// The records' bytes as they lie in memory, which is how they lie in the file.
+std::string_view RecordBytes(std::span<const TSession> sessions);
 
 }  // namespace vel

@@ -3,16 +3,20 @@
 
 #include <bit>
 #include <cstddef>
+#include <type_traits>
 
 #include "platform/DateTime.h"
 
 namespace vel {
 
+// Kept trivial (no member initialisers) so a list of a million can be sized with
+// one memset before the file is read into it; write TSession{} for a zero session.
 struct TSession {
-    TDateTime SessionBegin = 0;   // local time
-    double SessionLength = 0;     // days counted, pauses left out
+    TDateTime SessionBegin;  // local time
+    double SessionLength;    // days counted, pauses left out
 };
 
+static_assert(std::is_trivial_v<TSession>);
 static_assert(sizeof(TSession) == 16 && offsetof(TSession, SessionLength) == 8,
               "the project file's records are TSession as it is in memory");
 static_assert(std::endian::native == std::endian::little,

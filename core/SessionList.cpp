@@ -32,9 +32,15 @@ void TSessionList::LoadProject(const std::string& name) {
         std::string file = ResolveProjectFile(fs_, appDir_, name);
         // Ask for one record more than fits, so an oversized file is told apart
         // from one of exactly the largest size.
-        const std::string bytes = fs_.ReadFile(file, (kMaxRecords + 1) * kRecordSize, kRecordSize);
-        if (bytes.size() / kRecordSize > kMaxRecords) throw EReadError();
-        std::vector<TSession> loaded = DecodeSessions(bytes);
+        // The records are read straight into the new list: TSession is the record
+        // as it lies on disk.
+        SessionVector loaded;
+        fs_.ReadFileInto(file, (kMaxRecords + 1) * kRecordSize, kRecordSize,
+                         [&](std::size_t size) {
+                             if (size / kRecordSize > kMaxRecords) throw EReadError();
+                             loaded.resize(size / kRecordSize);
+                             return reinterpret_cast<char*>(loaded.data());
+                         });
         // Nothing changes before the whole file is in: a failed load leaves the
         // earlier project, so no later save can write its list into this file.
         sessions_ = std::move(loaded);
@@ -54,7 +60,7 @@ void TSessionList::SaveProject() {
         throw EFCreateError(ProjectFileName(currentProject_));
     }
     // The file it was read from, so "Name.VELP" stays that file.
-    fs_.ReplaceFile(currentFile_, EncodeSessions(sessions_));
+    fs_.ReplaceFile(currentFile_, RecordBytes(sessions_));
     lastSave_ = clock_.Now();
 }
 

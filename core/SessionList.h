@@ -2,6 +2,7 @@
 // The open project's sessions, in order of their begin, and its file.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,26 @@
 
 namespace vel {
 
+// Leaves elements that are sized in without arguments uninitialised: a project file
+// is read straight into the list, so a million records are not zeroed first.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        std::construct_at(p, std::forward<Args>(args)...);
+    }
+};
+
+using SessionVector = std::vector<TSession, UninitialisedAllocator<TSession>>;
+
 class TSessionList {
 public:
     // appDir ends with the path separator; every project file lies in it.
@@ -19,7 +40,7 @@ public:
 
     void SetView(TimeRecordsView* view) { view_ = view; }
 
-    const std::vector<TSession>& Sessions() const { return sessions_; }
+    const SessionVector& Sessions() const { return sessions_; }
     std::int32_t SessionCount() const { return static_cast<std::int32_t>(sessions_.size()); }
     const std::string& CurrentProject() const { return currentProject_; }
     TDateTime LastSave() const { return lastSave_; }
@@ -57,7 +78,7 @@ private:
     const Clock& clock_;
     std::string appDir_;
     TimeRecordsView* view_ = nullptr;
-    std::vector<TSession> sessions_;
+    SessionVector sessions_;
     std::string currentProject_;
     std::string currentFile_;  // the file the open project was read from
     TDateTime lastSave_ = 0;

@@ -21,7 +21,10 @@ using namespace vel;
 // The list is only filled in memory here; nothing may reach a file.
 class NoFiles final : public FileSystem {
 public:
-    std::string ReadFile(const std::string&, std::uint64_t, std::uint64_t) override { abort(); }
+    void ReadFileInto(const std::string&, std::uint64_t, std::uint64_t,
+                      const std::function<char*(std::size_t)>&) override {
+        abort();
+    }
     void ReplaceFile(const std::string&, std::string_view) override { abort(); }
     bool FileExists(const std::string&) override { abort(); }
     std::vector<DirEntry> ListDirectory(const std::string&) override { abort(); }

@@ -7,6 +7,7 @@
 // another program holds locked fails like a file that cannot be opened.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,15 @@ public:
     // blockSize (the bytes after the last whole block are not read). Never follows
     // a symbolic link. Throws EFOpenError(path) when the file is missing, not a
     // regular file or locked; EReadError when fewer bytes arrive than the size promised.
-    virtual std::string ReadFile(const std::string& path, std::uint64_t maxBytes = UINT64_MAX,
-                                 std::uint64_t blockSize = 1) = 0;
+    std::string ReadFile(const std::string& path, std::uint64_t maxBytes = UINT64_MAX,
+                         std::uint64_t blockSize = 1);
+
+    // The same read into memory the caller hands out, so a large file is copied once:
+    // destination(n) is called once, before reading, with the number of bytes that
+    // will be read, and returns where they go.
+    virtual void ReadFileInto(const std::string& path, std::uint64_t maxBytes,
+                              std::uint64_t blockSize,
+                              const std::function<char*(std::size_t)>& destination) = 0;
 
     // Replaces the file with data as one step: writes a temporary file beside it
     // (path + ".tmp"), flushes it to disk, renames it over the target and syncs the
@@ -53,8 +61,8 @@ public:
 // The real file system: POSIX calls, or Win32 ones in a Windows build (FileSystem_win.cpp).
 class PosixFileSystem final : public FileSystem {
 public:
-    std::string ReadFile(const std::string& path, std::uint64_t maxBytes,
-                         std::uint64_t blockSize) override;
+    void ReadFileInto(const std::string& path, std::uint64_t maxBytes, std::uint64_t blockSize,
+                      const std::function<char*(std::size_t)>& destination) override;
     void ReplaceFile(const std::string& path, std::string_view data) override;
     bool FileExists(const std::string& path) override;
     std::vector<DirEntry> ListDirectory(const std::string& dir) override;

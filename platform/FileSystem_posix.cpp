@@ -99,8 +99,9 @@ int OpenTarget(const std::string& path, bool& created) {
 
 }  // namespace
 
-std::string PosixFileSystem::ReadFile(const std::string& path, std::uint64_t maxBytes,
-                                      std::uint64_t blockSize) {
+void PosixFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBytes,
+                                   std::uint64_t blockSize,
+                                   const std::function<char*(std::size_t)>& destination) {
     // O_NONBLOCK keeps a FIFO at path from stalling the open; fstat then refuses it.
     Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
@@ -112,15 +113,15 @@ std::string PosixFileSystem::ReadFile(const std::string& path, std::uint64_t max
     if (size > maxBytes) size = maxBytes;
     if (blockSize > 1) size -= size % blockSize;
 
-    std::string bytes(static_cast<std::size_t>(size), '\0');
+    const std::size_t total = static_cast<std::size_t>(size);
+    char* bytes = destination(total);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
+    while (done < total) {
+        const ssize_t n = ::read(fd.Get(), bytes + done, total - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw EReadError();  // the file shrank, or the device failed
         done += static_cast<std::size_t>(n);
     }
-    return bytes;
 }
 
 void PosixFileSystem::ReplaceFile(const std::string& path, std::string_view data) {

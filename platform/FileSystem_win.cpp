@@ -54,8 +54,9 @@ bool WriteAll(HANDLE h, std::string_view data) {
 
 }  // namespace
 
-std::string PosixFileSystem::ReadFile(const std::string& path, std::uint64_t maxBytes,
-                                      std::uint64_t blockSize) {
+void PosixFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBytes,
+                                   std::uint64_t blockSize,
+                                   const std::function<char*(std::size_t)>& destination) {
     Handle file(OpenExclusive(Widen(path), GENERIC_READ, OPEN_EXISTING));
     LARGE_INTEGER fileSize{};
     if (!file.Valid() || !IsPlainFile(file.Get()) || !GetFileSizeEx(file.Get(), &fileSize)) {
@@ -65,18 +66,18 @@ std::string PosixFileSystem::ReadFile(const std::string& path, std::uint64_t max
     if (size > maxBytes) size = maxBytes;
     if (blockSize > 1) size -= size % blockSize;
 
-    std::string bytes(static_cast<std::size_t>(size), '\0');
+    const std::size_t total = static_cast<std::size_t>(size);
+    char* bytes = destination(total);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t left = bytes.size() - done;
+    while (done < total) {
+        const std::size_t left = total - done;
         const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
         DWORD got = 0;
-        if (!::ReadFile(file.Get(), bytes.data() + done, chunk, &got, nullptr) || got == 0) {
+        if (!::ReadFile(file.Get(), bytes + done, chunk, &got, nullptr) || got == 0) {
             throw EReadError();
         }
         done += got;
     }
-    return bytes;
 }
 
 void PosixFileSystem::ReplaceFile(const std::string& path, std::string_view data) {

@@ -4,12 +4,12 @@
 
 namespace vel::test {
 
-std::string FaultyFileSystem::ReadFile(const std::string& path, std::uint64_t maxBytes,
-                                       std::uint64_t blockSize) {
+void FaultyFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBytes,
+                                    std::uint64_t blockSize,
+                                    const std::function<char*(std::size_t)>& destination) {
     if (FailOpens) throw EFOpenError(path);
-    std::string bytes = real_.ReadFile(path, maxBytes, blockSize);
+    real_.ReadFileInto(path, maxBytes, blockSize, destination);
     if (FailReads) throw EReadError();
-    return bytes;
 }
 
 void FaultyFileSystem::ReplaceFile(const std::string& path, std::string_view data) {

@@ -19,8 +19,8 @@ public:
     bool FailDeletes = false;
     int ReplaceCalls = 0;
 
-    std::string ReadFile(const std::string& path, std::uint64_t maxBytes,
-                         std::uint64_t blockSize) override;
+    void ReadFileInto(const std::string& path, std::uint64_t maxBytes, std::uint64_t blockSize,
+                      const std::function<char*(std::size_t)>& destination) override;
     void ReplaceFile(const std::string& path, std::string_view data) override;
     bool FileExists(const std::string& path) override { return real_.FileExists(path); }
     std::vector<DirEntry> ListDirectory(const std::string& dir) override {

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
@@ -48,6 +49,9 @@ constexpr const char* kMoreCaption = "&All sessions >>";
 constexpr const char* kLessCaption = "&All sessions <<";
 constexpr int kProjectItemHeight = 13;
 constexpr int kGridRowHeight = 20;
+constexpr int kSmallestPanelPixels = 8;
+// 2000-12-28 20:58:58: every place of the default formats at a wide digit.
+constexpr TDateTime kWidestBegin = 36888 + (20 * 3600 + 58 * 60 + 58) / 86400.0;
 
 // The project's name as the folder gave it; the shown text may have lost bytes
 // that are not UTF-8.
@@ -309,12 +313,19 @@ void TMainForm::FormCreate() {
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     SetClientWidth(kCompactWidth);
 
+    // Half each, as laid out; the begin column widens where this font needs it to
+    // show a whole date and time, and the length column takes the rest, less what a
+    // scroll bar needs.
     gridSessions_->ensurePolished();
     const int gridClientWidth = gridSessions_->width() - 2 * gridSessions_->frameWidth();
-    const int firstColumn = gridClientWidth / 2;
+    const QString widestBegin =
+        QString::fromStdString(DateTimeToStr(kWidestBegin, services_.Formats));
+    const int firstColumn = std::max(
+        gridClientWidth / 2, gridSessions_->fontMetrics().horizontalAdvance(widestBegin) + 8);
     gridSessions_->setColumnWidth(SessionGridModel::kBeginColumn, firstColumn);
     gridSessions_->setColumnWidth(SessionGridModel::kLengthColumn,
                                   gridClientWidth - firstColumn - 2);
+    gridSessions_->horizontalHeader()->setStretchLastSection(true);
 
     // Running, Paused and the open project start cleared with their objects.
     FillProjectList();
@@ -410,6 +421,20 @@ void TMainForm::UpdateInfo() {
     }
     statusRtf_ = StatusPanelRtf(values);
     ShowRtf(*richEdit_, ReadRtf(statusRtf_));
+    FitStatusPanel();
+}
+
+void TMainForm::FitStatusPanel() {
+    // The panel does not wrap: a line wider than the panel takes a smaller size of
+    // the form's font, so the begin's seconds stay in view with wide fonts.
+    QTextDocument* document = richEdit_->document();
+    const qreal room = richEdit_->width() - 2 * document->documentMargin();
+    QFont font = FormFont();
+    for (int pixels = font.pixelSize(); pixels >= kSmallestPanelPixels; --pixels) {
+        font.setPixelSize(pixels);
+        document->setDefaultFont(font);
+        if (document->idealWidth() <= room) break;
+    }
 }
 
 void TMainForm::UpdateButtons() {
@@ -550,7 +575,7 @@ void TMainForm::ButtonMoreLessClick() {
 
 void TMainForm::ButtonAddSessionClick() {
     if (clock_.Running() || list_.CurrentProject().empty() || !dialogs_) return;
-    TSession session;
+    TSession session{};
     if (!dialogs_->AskNewSession(session)) return;
     list_.InsertSession(session);
     RefillGridAfter([this] { list_.SaveProject(); });
@@ -572,7 +597,7 @@ void TMainForm::ButtonEditSessionClick() {
     const int i = SelectedSessionRow();
     if (i < 0 || i >= list_.SessionCount()) return;
     const TSession shown = list_.Sessions()[static_cast<std::size_t>(i)];
-    TSession edited;
+    TSession edited{};
     if (!dialogs_->AskEditedSession(shown, edited)) return;
     // Delete and insert, so the edited session takes its sorted place.
     list_.DeleteSession(i);

@@ -123,6 +123,7 @@ private:
     void FormCreate();
     void LoadSettings();
     void SetClientWidth(int width);
+    void FitStatusPanel();
     // Runs a step that may fail after the session list changed, and refills the
     // grid either way.
     void RefillGridAfter(const std::function<void()>& step);

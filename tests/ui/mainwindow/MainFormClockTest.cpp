@@ -1,5 +1,6 @@
 // The clock's commands from the window: control states, captions, the status
 // panel, the grid and the tray picture as a session is counted.
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTextBlock>
@@ -100,6 +101,10 @@ TEST_F(MainFormClockTest, StatusPanelShowsProjectTotalAndRunningSession) {
     EXPECT_EQ(Panel(),
               "Project: Alpha\nProject total work time: 1h 0m 3s\n"
               "Current session begin: 2025-12-09 12:00:00\nCurrent session length: 0h 0m 3s");
+    // The panel does not wrap; every line fits in it whole.
+    auto* panel = Find<QTextEdit>("RichEdit");
+    EXPECT_LE(panel->document()->idealWidth(),
+              panel->width() - 2 * panel->document()->documentMargin());
 
     Click("ButtonBeginEnd");
     EXPECT_EQ(Panel(),
@@ -126,6 +131,7 @@ TEST_F(MainFormClockTest, ATickRedrawsOneGridRowAndSelectsIt) {
     Click("ButtonMoreLess");
     Click("ButtonBeginEnd");  // the new session is the second, after the one of yesterday
     auto* grid = Find<QTableView>("GridSessions");
+    EXPECT_EQ(grid->verticalHeader()->count(), 2) << "the view knows the new row at once";
     QSignalSpy reset(grid->model(), &QAbstractItemModel::modelReset);
     QSignalSpy changed(grid->model(), &QAbstractItemModel::dataChanged);
     SelectGridRow(0);  // the user picks another row meanwhile

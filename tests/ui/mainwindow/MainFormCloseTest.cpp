@@ -79,6 +79,10 @@ struct CloseFaultCase {
     bool FailProjectSave;  // else the settings save fails
 };
 
+void PrintTo(const CloseFaultCase& c, std::ostream* out) {
+    *out << c.What;
+}
+
 class FailedCloseTest : public MainFormCloseTest,
                         public ::testing::WithParamInterface<CloseFaultCase> {};
 
@@ -124,6 +128,10 @@ struct TrayClickCase {
     QSystemTrayIcon::ActivationReason Reason;
     bool Toggles;
 };
+
+void PrintTo(const TrayClickCase& c, std::ostream* out) {
+    *out << "reason " << c.Reason;
+}
 
 class TrayToggleTest : public MainFormTest, public ::testing::WithParamInterface<TrayClickCase> {};
 

@@ -117,9 +117,12 @@ TEST_F(MainFormTest, GridShowsHeaderAndOneBlankRowInFixedColumns) {
     EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), 20);
+    // Half each at least, and wide enough for a whole begin in this font.
     const int w = grid->width() - 2 * grid->frameWidth();
-    EXPECT_EQ(grid->columnWidth(0), w / 2);
-    EXPECT_EQ(grid->columnWidth(1), w - w / 2 - 2);
+    EXPECT_GE(grid->columnWidth(0), w / 2);
+    EXPECT_GT(grid->columnWidth(0),
+              grid->fontMetrics().horizontalAdvance(QStringLiteral("2000-12-28 20:58:58")));
+    EXPECT_LE(grid->columnWidth(0) + grid->columnWidth(1), w);
 }
 
 TEST_F(MainFormTest, StatusPanelIsAFlatReadOnlyDisabledView) {

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 #include <QTest>
+#include <QTextEdit>
 #include <filesystem>
 
 #include "tests/ui/mainwindow/MainFormFixture.h"
@@ -119,12 +120,30 @@ TEST_F(MainFormProjectsTest, ARenameThatDoesNotHappenLeavesTheOldProjectOpen) {
     EXPECT_EQ(form->SessionList().SessionCount(), 2);
 }
 
+TEST_F(MainFormProjectsTest, ANameWithRtfCharactersIsShownLiterally) {
+    const std::string name = "C:\\{x}\\b0 y";
+    WriteProject(name, {});
+    form.reset();
+    CreateShown();
+    ClickProject(name);
+    ASSERT_EQ(Open(), name);
+    EXPECT_NE(form->StatusRtf().find("\\pard Project: \\b C:\\\\\\{x\\}\\\\b0 y\\b0 \r\n"),
+              std::string::npos);
+    const QString panel = Find<QTextEdit>("RichEdit")->toPlainText();
+    EXPECT_TRUE(panel.startsWith(QString::fromStdString("Project: " + name + "\n")))
+        << panel.toStdString();
+}
+
 enum class Fault { Locked, DeletedBehind, MadeADirectory };
 
 struct FaultCase {
     const char* What;
     Fault Kind;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.What;
+}
 
 class ProjectFaultTest : public MainFormProjectsTest,
                          public ::testing::WithParamInterface<FaultCase> {};

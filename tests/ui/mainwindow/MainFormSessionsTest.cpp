@@ -1,4 +1,5 @@
 // Sessions added, removed and edited by hand in the widened window.
+#include <QHeaderView>
 #include <QTableView>
 
 #include "tests/ui/mainwindow/MainFormFixture.h"
@@ -22,7 +23,8 @@ protected:
         auto* model = Find<QTableView>("GridSessions")->model();
         return model->index(row, column).data().toString().toStdString();
     }
-    int GridRows() const { return Find<QTableView>("GridSessions")->model()->rowCount(); }
+    // The rows the view was told of, which is what it shows.
+    int GridRows() const { return Find<QTableView>("GridSessions")->verticalHeader()->count(); }
     std::string Total() const {
         const std::string panel = form->StatusRtf();
         const std::string label = "total work time: \\b ";

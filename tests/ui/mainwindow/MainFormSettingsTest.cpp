@@ -18,6 +18,10 @@ struct PlacementCase {
     bool Centred;  // else at Left, Top
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+    *out << c.What;
+}
+
 class PlacementTest : public MainFormTest, public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(PlacementTest, PlacesAndWidensAsStored) {
@@ -72,6 +76,10 @@ struct LastProjectCase {
     std::string Opened;
 };
 
+void PrintTo(const LastProjectCase& c, std::ostream* out) {
+    *out << c.What;
+}
+
 class LastProjectTest : public MainFormTest,
                         public ::testing::WithParamInterface<LastProjectCase> {};
 
@@ -123,6 +131,10 @@ struct CreateErrorCase {
     bool LockProject;
     std::string Message;  // %s: the project file's path
 };
+
+void PrintTo(const CreateErrorCase& c, std::ostream* out) {
+    *out << c.What;
+}
 
 class CreateErrorTest : public MainFormTest,
                         public ::testing::WithParamInterface<CreateErrorCase> {};

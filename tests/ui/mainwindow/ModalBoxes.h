@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ public:
     // The next box is answered by clicking its button of this objectName
     // ("ButtonYes", "ButtonNo"). A box without a queued answer is closed with
     // its OK button or, lacking one, rejected, which a confirmation takes as No.
-    void Answer(const std::string& buttonName) { answers_.push_back(buttonName); }
+    void Answer(const std::string& buttonName);
+    // The next modal window is handed to act, which must close it.
+    void Then(std::function<void(QWidget*)> act) { answers_.push_back(std::move(act)); }
 
     const std::vector<Box>& Seen() const { return seen_; }
     std::vector<std::string> Names() const;
@@ -35,9 +38,10 @@ private:
     void Look();
 
     QTimer timer_;
-    std::deque<std::string> answers_;
+    std::deque<std::function<void(QWidget*)>> answers_;
     std::vector<Box> seen_;
-    QPointer<QWidget> handled_;
+    // Windows answered and still showing; one that shows again is answered again.
+    std::vector<QPointer<QWidget>> handled_;
 };
 
 }  // namespace vel::test

@@ -26,6 +26,10 @@ struct ReadCase {
     std::vector<RtfParagraph> Paragraphs;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.What;
+}
+
 class ReadRtfTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadRtfTest, ReadsParagraphsOfRuns) {

@@ -11,6 +11,10 @@ struct PanelCase {
     const char* Rtf;
 };
 
+void PrintTo(const PanelCase& c, std::ostream* out) {
+    *out << c.What;
+}
+
 class StatusPanelRtfTest : public ::testing::TestWithParam<PanelCase> {};
 
 TEST_P(StatusPanelRtfTest, BuildsSixLinesEndedByCrLf) {

@@ -14,6 +14,10 @@ struct ReasonCase {
     int Requests;
 };
 
+void PrintTo(const ReasonCase& c, std::ostream* out) {
+    *out << "reason " << c.Reason;
+}
+
 class TrayActivationTest : public ::testing::TestWithParam<ReasonCase> {};
 
 TEST_P(TrayActivationTest, OnlyALeftClickAsksToToggleTheWindow) {

@@ -13,6 +13,7 @@ void ShowErrorBox(const std::string& message, QWidget* parent) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Veltrum"),
                     QString::fromStdString(ErrorBoxText(message)), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setTextFormat(Qt::PlainText);  // names are the user's text, never markup
     box.exec();
 }
 

@@ -11,6 +11,7 @@ int ConfirmBox(const std::string& question, QWidget* parent) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
                     QString::fromStdString(question), QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("ConfirmBox"));
+    box.setTextFormat(Qt::PlainText);  // names are the user's text, never markup
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     yes->setObjectName(QStringLiteral("ButtonYes"));
@@ -29,6 +30,7 @@ void WarningBox(const std::string& message, QWidget* parent) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
                     QString::fromStdString(message), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("WarningBox"));
+    box.setTextFormat(Qt::PlainText);  // names are the user's text, never markup
     box.exec();
 }
 

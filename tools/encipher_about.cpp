@@ -1,0 +1,102 @@
+// Enciphers the about box's text and prints the byte-by-byte assignments that the
+// box's show handler pastes in: "k[i] = 0x..;" for the key, "d[i] = 0x..;" for the
+// ciphertext.
+//
+//   encipher_about [--key HEX | --key-size N] TEXT
+//
+// TEXT may hold the escapes \n, \t and \\. Without --key a random key of N bytes
+// (227 unless told) is made. The result is deciphered again before it is printed.
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ui/AboutText.h"
+
+namespace {
+
+std::vector<std::uint8_t> ParseHex(const std::string& hex) {
+    if (hex.size() % 2 != 0) throw std::invalid_argument("the key needs two hex digits per byte");
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        std::size_t used = 0;
+        const unsigned long value = std::stoul(hex.substr(i, 2), &used, 16);
+        if (used != 2) throw std::invalid_argument("not a hex digit in the key");
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> RandomKey(std::size_t size) {
+    std::random_device device;
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<std::uint8_t> key(size);
+    for (auto& b : key) b = static_cast<std::uint8_t>(byte(device));
+    return key;
+}
+
+std::string Unescape(const std::string& text) {
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            result += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        result += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+    }
+    return result;
+}
+
+void PrintAssignments(const char* name, const std::vector<std::uint8_t>& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::printf("    %s[%zu] = 0x%02x;\n", name, i, static_cast<unsigned>(bytes[i]));
+    }
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: encipher_about [--key HEX | --key-size N] TEXT\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        std::vector<std::uint8_t> key;
+        std::size_t keySize = 227;
+        std::string text;
+        bool haveText = false;
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--key" && i + 1 < argc) {
+                key = ParseHex(argv[++i]);
+            } else if (arg == "--key-size" && i + 1 < argc) {
+                keySize = std::stoul(argv[++i]);
+            } else if (!haveText) {
+                text = Unescape(arg);
+                haveText = true;
+            } else {
+                return Usage();
+            }
+        }
+        if (!haveText) return Usage();
+        if (key.empty()) key = RandomKey(keySize);
+
+        const std::vector<std::uint8_t> data = vel::EncodeText(key, text);
+        if (vel::DecodeText(key, data) != text) {
+            std::fprintf(stderr, "encipher_about: the ciphertext does not decode back\n");
+            return 1;
+        }
+        std::printf("    // key: %zu bytes, ciphertext: %zu bytes\n", key.size(), data.size());
+        PrintAssignments("k", key);
+        PrintAssignments("d", data);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "encipher_about: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,109 @@
+#include "ui/VelFormSession.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/DurationText.h"
+#include "ui/ErrorBox.h"
+#include "ui/MaskEdit.h"
+#include "ui/ModalResult.h"
+#include "ui/WindowStyle.h"
+
+namespace vel {
+
+std::string LengthMaskFor(const std::string& lengthText) {
+    std::size_t hourDigits = 0;
+    for (char ch : lengthText.substr(0, lengthText.find('h'))) {
+        if (ch >= '0' && ch <= '9') ++hourDigits;
+    }
+    if (hourDigits <= 2) return kLengthMask;
+    return "!" + std::string(hourDigits - 1, '9') + "0h 90m 90s;1;_";
+}
+
+TFormSession::TFormSession(const Clock& clock, const FormatSettings& formats, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      clock_(clock),
+      formats_(formats) {
+    setObjectName(QStringLiteral("FormSession"));
+    setWindowTitle(QStringLiteral("Session"));
+    ApplyFormStyle(this);
+    setFixedSize(321, 77);
+
+    LabelBegin = new QLabel(QStringLiteral("Session begin"), this);
+    LabelBegin->setObjectName(QStringLiteral("LabelBegin"));
+    LabelBegin->setGeometry(4, 4, 153, 13);
+
+    LabelLength = new QLabel(QStringLiteral("Session length"), this);
+    LabelLength->setObjectName(QStringLiteral("LabelLength"));
+    LabelLength->setGeometry(164, 4, 153, 13);
+
+    EditBegin = new MaskEdit(kBeginMask, formats_.TimeSeparator, this);
+    EditBegin->setObjectName(QStringLiteral("EditBegin"));
+    EditBegin->setGeometry(4, 20, 153, 21);
+
+    EditLength = new MaskEdit(kLengthMask, formats_.TimeSeparator, this);
+    EditLength->setObjectName(QStringLiteral("EditLength"));
+    EditLength->setGeometry(164, 20, 147, 21);
+
+    ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
+    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    ButtonOK->setGeometry(240, 48, 75, 25);
+    ButtonOK->setDefault(true);
+
+    setTabOrder(ButtonOK, EditBegin);
+    setTabOrder(EditBegin, EditLength);
+    connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+}
+
+int TFormSession::ShowForNew() {
+    EditBegin->SetText(DateTimeToStr(clock_.Now(), formats_));
+    SetLengthText("00h 00m 00s");
+    return ShowModal();
+}
+
+int TFormSession::ShowForEdit(const TSession& session) {
+    EditBegin->SetText(DateTimeToStr(session.SessionBegin, formats_));
+    SetLengthText(DurationToStr(session.SessionLength));
+    return ShowModal();
+}
+
+void TFormSession::SetLengthText(const std::string& text) {
+    EditLength->SetEditMask(LengthMaskFor(text), formats_.TimeSeparator);
+    EditLength->SetText(text);
+}
+
+int TFormSession::ShowModal() {
+    CentreOnScreen(this);
+    // OK comes first in the tab order, so the first showing starts there.
+    (lastFocus_ ? lastFocus_.data() : ButtonOK)->setFocus();
+    return exec() == kModalOK ? kModalOK : kModalCancel;
+}
+
+void TFormSession::ButtonOKClick() {
+    Guarded(
+        [this] {
+            session_.SessionBegin = StrToDateTime(EditBegin->Text(), formats_);
+            session_.SessionLength = StrToDuration(EditLength->Text());
+            done(kModalOK);
+        },
+        this);
+}
+
+void TFormSession::reject() {
+    done(kModalCancel);
+}
+
+void TFormSession::done(int result) {
+    lastFocus_ = focusWidget();
+    QDialog::done(result);
+}
+
+void TFormSession::keyPressEvent(QKeyEvent* event) {
+    // No Cancel button here: Esc does nothing, only the close box cancels.
+    if (event->matches(QKeySequence::Cancel)) return;
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace vel

@@ -1,0 +1,94 @@
+#include "ui/VelSettings.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "ui/ErrorBox.h"
+#include "ui/ModalResult.h"
+#include "ui/WindowStyle.h"
+
+namespace vel {
+
+TFormSettings::TFormSettings(TSettings& settings, std::function<void()> saveSettings,
+                             QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      settings_(settings),
+      saveSettings_(std::move(saveSettings)) {
+    setObjectName(QStringLiteral("FormSettings"));
+    setWindowTitle(QStringLiteral("Settings"));
+    ApplyFormStyle(this);
+    setFixedSize(270, 81);
+
+    CBPromptOnExit = new QCheckBox(QStringLiteral("&Prompt on exit"), this);
+    CBPromptOnExit->setObjectName(QStringLiteral("CBPromptOnExit"));
+    CBPromptOnExit->setGeometry(8, 8, 257, 17);
+
+    CBRunOnStartup = new QCheckBox(QStringLiteral("&Run on startup"), this);
+    CBRunOnStartup->setObjectName(QStringLiteral("CBRunOnStartup"));
+    CBRunOnStartup->setGeometry(8, 28, 257, 17);
+
+    ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
+    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    ButtonOK->setGeometry(192, 52, 75, 25);
+    ButtonOK->setDefault(true);
+
+    ButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    ButtonCancel->setGeometry(112, 52, 75, 25);
+
+    setTabOrder(CBPromptOnExit, CBRunOnStartup);
+    setTabOrder(CBRunOnStartup, ButtonOK);
+    setTabOrder(ButtonOK, ButtonCancel);
+    connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+    connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
+}
+
+int TFormSettings::ShowModal() {
+    CentreOnScreen(this);
+    (lastFocus_ ? lastFocus_.data() : CBPromptOnExit)->setFocus();
+    return exec() == kModalOK ? kModalOK : kModalCancel;
+}
+
+void TFormSettings::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormSettings::FormShow() {
+    CBPromptOnExit->setChecked(settings_.PromptOnExit != 0);
+    CBRunOnStartup->setChecked(settings_.RunOnStartup != 0);
+}
+
+void TFormSettings::ButtonOKClick() {
+    settings_.PromptOnExit = CBPromptOnExit->isChecked() ? 1 : 0;
+    settings_.RunOnStartup = CBRunOnStartup->isChecked() ? 1 : 0;
+    // A failed save shows its box; the options stay as chosen and the dialog still closes.
+    Guarded([this] { saveSettings_(); }, this);
+    done(kModalOK);
+}
+
+void TFormSettings::ButtonCancelClick() {
+    done(kModalCancel);
+}
+
+void TFormSettings::reject() {
+    done(kModalCancel);
+}
+
+void TFormSettings::done(int result) {
+    lastFocus_ = focusWidget();
+    QDialog::done(result);
+}
+
+void TFormSettings::keyPressEvent(QKeyEvent* event) {
+    // Esc is the Cancel button's key.
+    if (event->matches(QKeySequence::Cancel)) {
+        ButtonCancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace vel

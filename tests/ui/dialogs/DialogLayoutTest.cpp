@@ -1,0 +1,163 @@
+// Every dialog's caption, client size, window buttons, controls and tab order.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "storage/Settings.h"
+#include "tests/support/FakeClock.h"
+#include "tests/ui/dialogs/DialogTestSupport.h"
+#include "ui/ModalResult.h"
+#include "ui/VelFormAbout.h"
+#include "ui/VelFormProjectName.h"
+#include "ui/VelFormSession.h"
+#include "ui/VelSettings.h"
+#include "ui/WindowStyle.h"
+
+namespace vel {
+namespace {
+
+struct Control {
+    const char* name;
+    QRect place;
+    const char* caption;  // nullptr: the control has none
+};
+
+struct Layout {
+    const char* form;
+    const char* caption;
+    QSize client;
+    std::vector<Control> controls;
+    std::vector<const char*> tabOrder;  // from the first focus, Tab after Tab, round to it again
+};
+
+void PrintTo(const Layout& layout, std::ostream* out) {
+    *out << layout.form;
+}
+
+class DialogLayoutTest : public testing::TestWithParam<Layout> {
+protected:
+    QDialog* Make(const std::string& form) {
+        if (form == "FormProjectName") {
+            dialog_ = std::make_unique<TFormProjectName>([](const std::string&) { return false; });
+        } else if (form == "FormSession") {
+            dialog_ = std::make_unique<TFormSession>(clock_, DefaultFormatSettings());
+        } else if (form == "FormSettings") {
+            dialog_ = std::make_unique<TFormSettings>(settings_, [] {});
+        } else {
+            dialog_ = std::make_unique<TFormAbout>();
+        }
+        return dialog_.get();
+    }
+
+    test::FakeClock clock_;
+    TSettings settings_;
+    std::unique_ptr<QDialog> dialog_;
+};
+
+TEST_P(DialogLayoutTest, MatchesTheLayout) {
+    const Layout& layout = GetParam();
+    QDialog* dialog = Make(layout.form);
+    EXPECT_EQ(dialog->objectName(), layout.form);
+    EXPECT_EQ(dialog->windowTitle(), layout.caption);
+    EXPECT_EQ(dialog->minimumSize(), layout.client);
+    EXPECT_EQ(dialog->maximumSize(), layout.client);
+    EXPECT_EQ(dialog->font(), FormFont());
+
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowContextHelpButtonHint);
+
+    for (const Control& control : layout.controls) {
+        SCOPED_TRACE(control.name);
+        auto* widget = dialog->findChild<QWidget*>(control.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), control.place);
+        if (!control.caption) continue;
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            EXPECT_EQ(label->text(), control.caption);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            EXPECT_EQ(button->text(), control.caption);
+        }
+    }
+    auto* ok = dialog->findChild<QPushButton*>("ButtonOK");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault());
+}
+
+TEST_P(DialogLayoutTest, TabGoesInItsOrder) {
+    const Layout& layout = GetParam();
+    QDialog* dialog = Make(layout.form);
+    test::ShowActive(*dialog);
+    dialog->findChild<QWidget*>(layout.tabOrder.front())->setFocus(Qt::OtherFocusReason);
+    for (const char* expected : layout.tabOrder) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus->objectName(), expected);
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    dialog->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogLayoutTest,
+    testing::Values(
+        Layout{"FormProjectName",
+               "Project name",
+               {321, 77},
+               {{"LabelName", {4, 4, 313, 13}, "Project name"},
+                {"EditName", {4, 20, 313, 21}, nullptr},
+                {"ButtonOK", {240, 48, 75, 25}, "&OK"}},
+               {"EditName", "ButtonOK", "EditName"}},
+        Layout{"FormSession",
+               "Session",
+               {321, 77},
+               {{"LabelBegin", {4, 4, 153, 13}, "Session begin"},
+                {"LabelLength", {164, 4, 153, 13}, "Session length"},
+                {"EditBegin", {4, 20, 153, 21}, nullptr},
+                {"EditLength", {164, 20, 147, 21}, nullptr},
+                {"ButtonOK", {240, 48, 75, 25}, "&OK"}},
+               {"ButtonOK", "EditBegin", "EditLength", "ButtonOK"}},
+        Layout{"FormSettings",
+               "Settings",
+               {270, 81},
+               {{"CBPromptOnExit", {8, 8, 257, 17}, "&Prompt on exit"},
+                {"CBRunOnStartup", {8, 28, 257, 17}, "&Run on startup"},
+                {"ButtonOK", {192, 52, 75, 25}, "&OK"},
+                {"ButtonCancel", {112, 52, 75, 25}, "&Cancel"}},
+               {"CBPromptOnExit", "CBRunOnStartup", "ButtonOK", "ButtonCancel", "CBPromptOnExit"}},
+        Layout{"FormAbout",
+               "About...",
+               {273, 141},
+               {{"MemoAbout", {4, 8, 265, 101}, nullptr}, {"ButtonOK", {192, 112, 75, 25}, "&OK"}},
+               {"ButtonOK", "MemoAbout", "ButtonOK"}}),
+    [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.form); });
+
+// Shown modally, each dialog opens centred on the screen.
+TEST(DialogPlacement, OpensCentredOnTheScreen) {
+    test::FakeClock clock;
+    TFormSession dialog(clock, DefaultFormatSettings());
+    test::RunModal(
+        dialog, [&] { return dialog.ShowForNew(); },
+        [&] {
+            const QRect screen = dialog.screen()->geometry();
+            const QPoint centre = dialog.frameGeometry().center();
+            // Before the first showing the frame is not known yet: off by its width at most.
+            const int frameLeft = dialog.geometry().left() - dialog.frameGeometry().left();
+            const int frameTop = dialog.geometry().top() - dialog.frameGeometry().top();
+            EXPECT_LE(std::abs(centre.x() - screen.center().x()), 1 + frameLeft);
+            EXPECT_LE(std::abs(centre.y() - screen.center().y()), 1 + frameTop);
+            dialog.close();
+        });
+}
+
+}  // namespace
+}  // namespace vel

@@ -1,0 +1,79 @@
+#include "ui/VelFormAbout.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "tests/ui/dialogs/DialogTestSupport.h"
+#include "ui/ModalResult.h"
+
+namespace vel {
+namespace {
+
+class FormAboutTest : public testing::Test {
+protected:
+    int Show(const std::function<void()>& steps) {
+        return test::RunModal(
+            dialog_, [this] { return dialog_.ShowModal(); }, steps);
+    }
+
+    TFormAbout dialog_;
+    test::BoxCloser boxes_;
+};
+
+TEST_F(FormAboutTest, ShowsTheSameTextEveryTime) {
+    QString first;
+    const int result = Show([&] {
+        first = dialog_.MemoAbout->toPlainText();
+        EXPECT_EQ(QApplication::focusWidget(), dialog_.ButtonOK);
+        QTest::mouseClick(dialog_.ButtonOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, kModalOK);
+    EXPECT_EQ(first.size(), 108);
+    EXPECT_TRUE(first.startsWith("Veltrum")) << first.toStdString();
+    for (QChar ch : first)
+        EXPECT_TRUE(ch.isPrint() || ch == QLatin1Char(0x0a)) << int(ch.unicode());
+
+    Show([&] {
+        EXPECT_EQ(dialog_.MemoAbout->toPlainText(), first);
+        QTest::keyClick(dialog_.ButtonOK, Qt::Key_Return);
+    });
+}
+
+TEST_F(FormAboutTest, TheMemoIsAReadOnlyCentredPanel) {
+    Show([&] {
+        QTextEdit* memo = dialog_.MemoAbout;
+        EXPECT_TRUE(memo->isReadOnly());
+        EXPECT_EQ(memo->frameShape(), QFrame::NoFrame);
+        EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_EQ(memo->lineWrapMode(), QTextEdit::WidgetWidth);
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+            EXPECT_EQ(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        }
+        EXPECT_EQ(memo->palette().color(QPalette::Base), dialog_.palette().color(QPalette::Button));
+
+        // Typing changes nothing.
+        const QString text = memo->toPlainText();
+        memo->setFocus();
+        QTest::keyClicks(memo, "xyz");
+        EXPECT_EQ(memo->toPlainText(), text);
+        QTest::keyClick(memo, Qt::Key_Return);  // Enter reaches the default button
+    });
+}
+
+TEST_F(FormAboutTest, EscDoesNothingAndTheCloseBoxCloses) {
+    const int result = Show([&] {
+        QTest::keyClick(dialog_.ButtonOK, Qt::Key_Escape);
+        EXPECT_TRUE(dialog_.isVisible());
+        dialog_.close();
+    });
+    EXPECT_EQ(result, kModalCancel);
+}
+
+}  // namespace
+}  // namespace vel

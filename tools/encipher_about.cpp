@@ -20,12 +20,15 @@ namespace {
 
 std::vector<std::uint8_t> ParseHex(const std::string& hex) {
     if (hex.size() % 2 != 0) throw std::invalid_argument("the key needs two hex digits per byte");
+    auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        throw std::invalid_argument(std::string("not a hex digit in the key: ") + c);
+    };
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < hex.size(); i += 2) {
-        std::size_t used = 0;
-        const unsigned long value = std::stoul(hex.substr(i, 2), &used, 16);
-        if (used != 2) throw std::invalid_argument("not a hex digit in the key");
-        bytes.push_back(static_cast<std::uint8_t>(value));
+        bytes.push_back(static_cast<std::uint8_t>(digit(hex[i]) * 16 + digit(hex[i + 1])));
     }
     return bytes;
 }

@@ -275,6 +275,7 @@ void TMainForm::BuildLayout() {
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer"));
     timer_->setInterval(1000);
+    timer_->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
     connect(timer_, &QTimer::timeout, this, [this] { TimerTimer(); });
 
     menuBar()->setObjectName(QStringLiteral("MainMenu"));

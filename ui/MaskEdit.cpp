@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 
@@ -39,6 +40,31 @@ bool IsNavigation(const QKeyEvent* event) {
 }
 
 }  // namespace
+
+// Eats the mouse press, and the release after it, that one form's controls get.
+class MaskEdit::ClickEater : public QObject {
+public:
+    ClickEater(QWidget* form, QObject* owner) : QObject(owner), form_(form) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (released_ || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+                          type != QEvent::MouseButtonDblClick)) {
+            return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != form_) return false;
+        released_ = type == QEvent::MouseButtonRelease;
+        return true;
+    }
+
+private:
+    QWidget* form_;
+    bool released_ = false;
+};
 
 MaskEdit::MaskEdit(const std::string& mask, char timeSeparator, QWidget* parent)
     : QLineEdit(parent), engine_(mask, timeSeparator), onFocus_(engine_) {
@@ -217,14 +243,19 @@ void MaskEdit::focusOutEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
     if (!modified_ || engine_.RequiredFilled()) return;
-    // The box waits until the focus change is over, so no half-done click is left behind.
+    // The focus moves before the press reaches the control clicked: that click is
+    // refused along with the move, so it can never press OK past the check.
+    if (reason == Qt::MouseFocusReason && !clickEater_)
+        clickEater_ = new ClickEater(window(), this);
+    // The box waits until the focus change is over.
     QTimer::singleShot(0, this, &MaskEdit::CheckAfterLeaving);
 }
 
 void MaskEdit::CheckAfterLeaving() {
+    delete clickEater_;
     if (!isVisible() || hasFocus() || !modified_ || engine_.RequiredFilled()) return;
     QWidget* form = window();
-    // A button pressed on the way out must not click when the mouse comes up.
+    // A button still down from the way out must not click when the mouse comes up.
     for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
         if (button->isDown()) button->setDown(false);
     }

@@ -6,6 +6,7 @@
 // Enter is not checked: it goes on to the dialog's default button.
 
 #include <QLineEdit>
+#include <QPointer>
 #include <optional>
 #include <string>
 
@@ -48,11 +49,14 @@ private:
     void CheckAfterLeaving();
     void AdoptForeignEdit(const QString& text);
 
+    class ClickEater;
+
     MaskEngine engine_;
     MaskEngine onFocus_;  // what Esc goes back to
     bool modified_ = false;
     bool showing_ = false;  // our own setText in progress
     bool returningAfterCheck_ = false;
+    QPointer<ClickEater> clickEater_;  // while a refused field's click is under way
 };
 
 }  // namespace vel

@@ -149,18 +149,41 @@ TEST_P(MaskEditLeaving, AChangedFieldWithAnEmptyRequiredPositionKeepsTheFocus) {
 INSTANTIATE_TEST_SUITE_P(Ways, MaskEditLeaving,
                          testing::Values(Leave::Tab, Leave::Backtab, Leave::MouseOnEdit));
 
-TEST_F(MaskEditTest, APressedButtonDoesNotClickWhenTheFieldIsRefused) {
+// A slow click has the box come between press and release; a quick one has both
+// queued before the box. Neither may click the button past the check.
+class MaskEditRefusedClick : public MaskEditTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(MaskEditRefusedClick, DoesNotClickTheButton) {
+    const bool quick = GetParam();
     edit_->SetText("12h 30m 45s");
     EnterEdit();
     edit_->setCursorPosition(2);
     QTest::keyClick(edit_, Qt::Key_Backspace);
-    QTest::mousePress(button_, Qt::LeftButton);
-    Settle();  // the box comes between the press and the release, as with a real mouse
-    QTest::mouseRelease(button_, Qt::LeftButton);
+    if (quick) {
+        QTest::mouseClick(button_, Qt::LeftButton);
+        Settle();
+    } else {
+        QTest::mousePress(button_, Qt::LeftButton);
+        Settle();
+        QTest::mouseRelease(button_, Qt::LeftButton);
+    }
     EXPECT_EQ(boxes_.TakeOnly().name, "ErrorBox");
     EXPECT_EQ(clicks_, 0);
+    EXPECT_FALSE(button_->isDown());
     EXPECT_EQ(QApplication::focusWidget(), edit_);
+
+    // Once the change is abandoned, the next click is an ordinary one.
+    QTest::keyClick(edit_, Qt::Key_Escape);
+    QTest::mouseClick(button_, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(clicks_, 1);
+    EXPECT_TRUE(boxes_.Boxes().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Clicks, MaskEditRefusedClick, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Quick" : "Slow");
+                         });
 
 struct FreeToLeaveCase {
     const char* name;

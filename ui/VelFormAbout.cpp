@@ -1,6 +1,5 @@
 #include "ui/VelFormAbout.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -10,7 +9,6 @@
 
 #include "ui/AboutText.h"
 #include "ui/ModalResult.h"
-#include "ui/WindowStyle.h"
 
 namespace vel {
 
@@ -363,11 +361,9 @@ void FillCipher(volatile std::uint8_t* k, volatile std::uint8_t* d) {
 }  // namespace
 
 TFormAbout::TFormAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : TModalForm(parent) {
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("About..."));
-    ApplyFormStyle(this);
     setFixedSize(273, 141);
 
     MemoAbout = new QTextEdit(this);
@@ -391,13 +387,8 @@ TFormAbout::TFormAbout(QWidget* parent)
     ButtonOK->setDefault(true);
 
     setTabOrder(ButtonOK, MemoAbout);
+    SetFirstFocus(ButtonOK);
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
-}
-
-int TFormAbout::ShowModal() {
-    CentreOnScreen(this);
-    ButtonOK->setFocus();
-    return exec() == kModalOK ? kModalOK : kModalCancel;
 }
 
 void TFormAbout::showEvent(QShowEvent* event) {
@@ -420,16 +411,6 @@ void TFormAbout::FormShow() {
 
 void TFormAbout::ButtonOKClick() {
     done(kModalOK);
-}
-
-void TFormAbout::reject() {
-    done(kModalCancel);
-}
-
-void TFormAbout::keyPressEvent(QKeyEvent* event) {
-    // No Cancel button: Esc does nothing.
-    if (event->matches(QKeySequence::Cancel)) return;
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace vel

@@ -1,28 +1,23 @@
 #pragma once
 // The about box. Its text is held enciphered and deciphered at every showing.
 
-#include <QDialog>
+#include "ui/ModalForm.h"
 
 class QPushButton;
 class QTextEdit;
 
 namespace vel {
 
-class TFormAbout : public QDialog {
+class TFormAbout : public TModalForm {
     Q_OBJECT
 public:
     explicit TFormAbout(QWidget* parent = nullptr);
 
-    int ShowModal();
-
     QTextEdit* MemoAbout;
     QPushButton* ButtonOK;
 
-    void reject() override;  // the close box
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormShow();

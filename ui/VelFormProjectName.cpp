@@ -1,6 +1,5 @@
 #include "ui/VelFormProjectName.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,18 +7,15 @@
 #include "ui/ErrorBox.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ModalResult.h"
-#include "ui/WindowStyle.h"
 
 namespace vel {
 
 TFormProjectName::TFormProjectName(std::function<bool(const std::string&)> projectExists,
                                    QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : TModalForm(parent),
       projectExists_(std::move(projectExists)) {
     setObjectName(QStringLiteral("FormProjectName"));
     setWindowTitle(QStringLiteral("Project name"));
-    ApplyFormStyle(this);
     setFixedSize(321, 77);
 
     LabelName = new QLabel(QStringLiteral("Project name"), this);
@@ -36,17 +32,12 @@ TFormProjectName::TFormProjectName(std::function<bool(const std::string&)> proje
     ButtonOK->setDefault(true);
 
     setTabOrder(EditName, ButtonOK);
+    SetFirstFocus(EditName);
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
 }
 
 void TFormProjectName::SetName(const std::string& text) {
     EditName->setText(QString::fromStdString(text));
-}
-
-int TFormProjectName::ShowModal() {
-    CentreOnScreen(this);
-    (lastFocus_ ? lastFocus_.data() : EditName)->setFocus();
-    return exec() == kModalOK ? kModalOK : kModalCancel;
 }
 
 void TFormProjectName::ButtonOKClick() {
@@ -61,21 +52,6 @@ void TFormProjectName::ButtonOKClick() {
             done(kModalOK);
         },
         this);
-}
-
-void TFormProjectName::reject() {
-    done(kModalCancel);
-}
-
-void TFormProjectName::done(int result) {
-    lastFocus_ = focusWidget();
-    QDialog::done(result);
-}
-
-void TFormProjectName::keyPressEvent(QKeyEvent* event) {
-    // No Cancel button here: Esc does nothing, only the close box cancels.
-    if (event->matches(QKeySequence::Cancel)) return;
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace vel

@@ -1,6 +1,5 @@
 #include "ui/VelFormSession.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -8,7 +7,6 @@
 #include "ui/ErrorBox.h"
 #include "ui/MaskEdit.h"
 #include "ui/ModalResult.h"
-#include "ui/WindowStyle.h"
 
 namespace vel {
 
@@ -22,13 +20,11 @@ std::string LengthMaskFor(const std::string& lengthText) {
 }
 
 TFormSession::TFormSession(const Clock& clock, const FormatSettings& formats, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : TModalForm(parent),
       clock_(clock),
       formats_(formats) {
     setObjectName(QStringLiteral("FormSession"));
     setWindowTitle(QStringLiteral("Session"));
-    ApplyFormStyle(this);
     setFixedSize(321, 77);
 
     LabelBegin = new QLabel(QStringLiteral("Session begin"), this);
@@ -54,6 +50,8 @@ TFormSession::TFormSession(const Clock& clock, const FormatSettings& formats, QW
 
     setTabOrder(ButtonOK, EditBegin);
     setTabOrder(EditBegin, EditLength);
+    // OK comes first in the tab order, so the first showing starts there.
+    SetFirstFocus(ButtonOK);
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
 }
 
@@ -74,13 +72,6 @@ void TFormSession::SetLengthText(const std::string& text) {
     EditLength->SetText(text);
 }
 
-int TFormSession::ShowModal() {
-    CentreOnScreen(this);
-    // OK comes first in the tab order, so the first showing starts there.
-    (lastFocus_ ? lastFocus_.data() : ButtonOK)->setFocus();
-    return exec() == kModalOK ? kModalOK : kModalCancel;
-}
-
 void TFormSession::ButtonOKClick() {
     Guarded(
         [this] {
@@ -89,21 +80,6 @@ void TFormSession::ButtonOKClick() {
             done(kModalOK);
         },
         this);
-}
-
-void TFormSession::reject() {
-    done(kModalCancel);
-}
-
-void TFormSession::done(int result) {
-    lastFocus_ = focusWidget();
-    QDialog::done(result);
-}
-
-void TFormSession::keyPressEvent(QKeyEvent* event) {
-    // No Cancel button here: Esc does nothing, only the close box cancels.
-    if (event->matches(QKeySequence::Cancel)) return;
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace vel

@@ -2,12 +2,10 @@
 // The session dialog: one session's begin and length, for a new session or an
 // existing one.
 
-#include <QDialog>
-#include <QPointer>
-
 #include "core/Session.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
+#include "ui/ModalForm.h"
 
 class QLabel;
 class QPushButton;
@@ -23,7 +21,7 @@ inline constexpr const char* kLengthMask = "!90h 90m 90s;1;_";
 // need, so that a length of 100 hours or more is shown, and stored again, whole.
 std::string LengthMaskFor(const std::string& lengthText);
 
-class TFormSession : public QDialog {
+class TFormSession : public TModalForm {
     Q_OBJECT
 public:
     // clock and formats must outlive the dialog; formats are copied.
@@ -39,21 +37,14 @@ public:
     MaskEdit* EditLength;
     QPushButton* ButtonOK;
 
-    void reject() override;  // the close box: Cancel
-    void done(int result) override;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
-    int ShowModal();
+    using TModalForm::ShowModal;  // through ShowForNew and ShowForEdit only
     void SetLengthText(const std::string& text);
     void ButtonOKClick();
 
     const Clock& clock_;
     FormatSettings formats_;
     TSession session_{};
-    QPointer<QWidget> lastFocus_;
 };
 
 }  // namespace vel

@@ -1,24 +1,20 @@
 #include "ui/VelSettings.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QPushButton>
 
 #include "ui/ErrorBox.h"
 #include "ui/ModalResult.h"
-#include "ui/WindowStyle.h"
 
 namespace vel {
 
 TFormSettings::TFormSettings(TSettings& settings, std::function<void()> saveSettings,
                              QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : TModalForm(parent),
       settings_(settings),
       saveSettings_(std::move(saveSettings)) {
     setObjectName(QStringLiteral("FormSettings"));
     setWindowTitle(QStringLiteral("Settings"));
-    ApplyFormStyle(this);
     setFixedSize(270, 81);
 
     CBPromptOnExit = new QCheckBox(QStringLiteral("&Prompt on exit"), this);
@@ -41,14 +37,10 @@ TFormSettings::TFormSettings(TSettings& settings, std::function<void()> saveSett
     setTabOrder(CBPromptOnExit, CBRunOnStartup);
     setTabOrder(CBRunOnStartup, ButtonOK);
     setTabOrder(ButtonOK, ButtonCancel);
+    SetFirstFocus(CBPromptOnExit);
+    SetCancelButton(ButtonCancel);
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
-}
-
-int TFormSettings::ShowModal() {
-    CentreOnScreen(this);
-    (lastFocus_ ? lastFocus_.data() : CBPromptOnExit)->setFocus();
-    return exec() == kModalOK ? kModalOK : kModalCancel;
 }
 
 void TFormSettings::showEvent(QShowEvent* event) {
@@ -71,24 +63,6 @@ void TFormSettings::ButtonOKClick() {
 
 void TFormSettings::ButtonCancelClick() {
     done(kModalCancel);
-}
-
-void TFormSettings::reject() {
-    done(kModalCancel);
-}
-
-void TFormSettings::done(int result) {
-    lastFocus_ = focusWidget();
-    QDialog::done(result);
-}
-
-void TFormSettings::keyPressEvent(QKeyEvent* event) {
-    // Esc is the Cancel button's key.
-    if (event->matches(QKeySequence::Cancel)) {
-        ButtonCancel->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace vel

@@ -1,18 +1,17 @@
 #pragma once
 // The settings dialog: the two options of the settings record, saved on OK.
 
-#include <QDialog>
-#include <QPointer>
 #include <functional>
 
 #include "storage/Settings.h"
+#include "ui/ModalForm.h"
 
 class QCheckBox;
 class QPushButton;
 
 namespace vel {
 
-class TFormSettings : public QDialog {
+class TFormSettings : public TModalForm {
     Q_OBJECT
 public:
     // settings must outlive the dialog; saveSettings writes the file and the
@@ -20,19 +19,13 @@ public:
     TFormSettings(TSettings& settings, std::function<void()> saveSettings,
                   QWidget* parent = nullptr);
 
-    int ShowModal();  // kModalOK or kModalCancel
-
     QCheckBox* CBPromptOnExit;
     QCheckBox* CBRunOnStartup;
     QPushButton* ButtonOK;
     QPushButton* ButtonCancel;
 
-    void reject() override;  // the close box: Cancel
-    void done(int result) override;
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormShow();
@@ -41,7 +34,6 @@ private:
 
     TSettings& settings_;
     std::function<void()> saveSettings_;
-    QPointer<QWidget> lastFocus_;
 };
 
 }  // namespace vel

@@ -1,0 +1,40 @@
+#include "ui/ModalForm.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "ui/ModalResult.h"
+#include "ui/WindowStyle.h"
+
+namespace vel {
+
+TModalForm::TModalForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    ApplyFormStyle(this);
+}
+
+int TModalForm::ShowModal() {
+    CentreOnScreen(this);
+    if (QWidget* focus = lastFocus_ ? lastFocus_.data() : firstFocus_) focus->setFocus();
+    return exec() == kModalOK ? kModalOK : kModalCancel;
+}
+
+void TModalForm::reject() {
+    done(kModalCancel);
+}
+
+void TModalForm::done(int result) {
+    lastFocus_ = focusWidget();
+    QDialog::done(result);
+}
+
+void TModalForm::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        if (cancelButton_) cancelButton_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace vel

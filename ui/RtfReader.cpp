@@ -1,9 +1,5 @@
 #include "ui/RtfReader.h"
 
-#include <QTextCharFormat>
-#include <QTextCursor>
-#include <QTextEdit>
-
 namespace vel {
 
 namespace {
@@ -122,21 +118,6 @@ private:
 
 std::vector<RtfParagraph> ReadRtf(std::string_view rtf) {
     return Reader(rtf).Read();
-}
-
-void ShowRtf(QTextEdit& view, const std::vector<RtfParagraph>& paragraphs) {
-    view.clear();
-    QTextCursor cursor(view.document());
-    bool first = true;
-    for (const RtfParagraph& paragraph : paragraphs) {
-        if (!first) cursor.insertBlock();
-        first = false;
-        for (const RtfRun& run : paragraph) {
-            QTextCharFormat format;
-            format.setFontWeight(run.Bold ? QFont::Bold : QFont::Normal);
-            cursor.insertText(QString::fromStdString(run.Text), format);
-        }
-    }
 }
 
 }  // namespace vel

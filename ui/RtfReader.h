@@ -1,6 +1,6 @@
 #pragma once
 // The small rich-text subset the status panel is written in, read into
-// paragraphs of plain and bold runs, and shown in a text view.
+// paragraphs of plain and bold runs. Plain C++: the view is RtfView.h.
 //
 // Read: groups, the font table (skipped with everything in it), \par, \pard,
 // \b and \b0, the escapes \\ \{ \}. Other control words are passed over.
@@ -11,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class QTextEdit;
 
 namespace vel {
 
@@ -26,8 +24,5 @@ using RtfParagraph = std::vector<RtfRun>;
 
 // At least one paragraph; neighbouring text of the same weight forms one run.
 std::vector<RtfParagraph> ReadRtf(std::string_view rtf);
-
-// Replaces the view's text by the paragraphs, in the view's own font.
-void ShowRtf(QTextEdit& view, const std::vector<RtfParagraph>& paragraphs);
 
 }  // namespace vel

@@ -28,6 +28,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/ModalResult.h"
 #include "ui/RtfReader.h"
+#include "ui/RtfView.h"
 #include "ui/SessionGridModel.h"
 #include "ui/StatusPanelText.h"
 #include "ui/TrayPresence.h"

@@ -1,6 +1,7 @@
 #include "ui/VelFormAbout.h"
 
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "ui/AboutText.h"
+#include "ui/ErrorBox.h"
 #include "ui/ModalResult.h"
 
 namespace vel {
@@ -360,8 +362,7 @@ void FillCipher(volatile std::uint8_t* k, volatile std::uint8_t* d) {
 
 }  // namespace
 
-TFormAbout::TFormAbout(QWidget* parent)
-    : TModalForm(parent) {
+TFormAbout::TFormAbout(QWidget* parent) : TModalForm(parent) {
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("About..."));
     setFixedSize(273, 141);
@@ -392,8 +393,10 @@ TFormAbout::TFormAbout(QWidget* parent)
 }
 
 void TFormAbout::showEvent(QShowEvent* event) {
-    FormShow();
-    QDialog::showEvent(event);
+    // Only a showing the program starts: the one Qt sends when the window is
+    // restored from minimised must not undo what the user has done meanwhile.
+    if (!event->spontaneous()) Guarded([this] { FormShow(); }, this);
+    TModalForm::showEvent(event);
 }
 
 void TFormAbout::FormShow() {

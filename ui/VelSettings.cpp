@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "ui/ErrorBox.h"
 #include "ui/ModalResult.h"
@@ -10,9 +11,7 @@ namespace vel {
 
 TFormSettings::TFormSettings(TSettings& settings, std::function<void()> saveSettings,
                              QWidget* parent)
-    : TModalForm(parent),
-      settings_(settings),
-      saveSettings_(std::move(saveSettings)) {
+    : TModalForm(parent), settings_(settings), saveSettings_(std::move(saveSettings)) {
     setObjectName(QStringLiteral("FormSettings"));
     setWindowTitle(QStringLiteral("Settings"));
     setFixedSize(270, 81);
@@ -44,8 +43,10 @@ TFormSettings::TFormSettings(TSettings& settings, std::function<void()> saveSett
 }
 
 void TFormSettings::showEvent(QShowEvent* event) {
-    FormShow();
-    QDialog::showEvent(event);
+    // Only a showing the program starts: the one Qt sends when the window is
+    // restored from minimised must not undo what the user has done meanwhile.
+    if (!event->spontaneous()) Guarded([this] { FormShow(); }, this);
+    TModalForm::showEvent(event);
 }
 
 void TFormSettings::FormShow() {

@@ -55,6 +55,13 @@ void ShowActive(QWidget& window) {
     Settle();
 }
 
+void MinimiseAndRestore(QWidget& window) {
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
+    Settle();
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    Settle();
+}
+
 void Settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }

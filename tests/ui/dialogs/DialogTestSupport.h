@@ -48,6 +48,10 @@ int RunModal(QDialog& dialog, const std::function<int()>& show, const std::funct
 // Shows a window and makes it the active one, so focus and keys reach it.
 void ShowActive(QWidget& window);
 
+// Minimises the window and restores it, as a user does with the window manager's
+// buttons; Qt then shows it again by a spontaneous show event.
+void MinimiseAndRestore(QWidget& window);
+
 // Lets queued work (zero-time timers, posted events) run.
 void Settle();
 

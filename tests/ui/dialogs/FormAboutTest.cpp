@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include "tests/ui/dialogs/DialogTestSupport.h"
@@ -63,6 +64,22 @@ TEST_F(FormAboutTest, TheMemoIsAReadOnlyCentredPanel) {
         QTest::keyClicks(memo, "xyz");
         EXPECT_EQ(memo->toPlainText(), text);
         QTest::keyClick(memo, Qt::Key_Return);  // Enter reaches the default button
+    });
+}
+
+TEST_F(FormAboutTest, RestoringTheMinimisedBoxKeepsTheSelection) {
+    Show([&] {
+        QTextCursor cursor(dialog_.MemoAbout->document());
+        cursor.setPosition(3);
+        cursor.setPosition(10, QTextCursor::KeepAnchor);
+        dialog_.MemoAbout->setTextCursor(cursor);
+        const QString selected = dialog_.MemoAbout->textCursor().selectedText();
+        ASSERT_EQ(selected.size(), 7);
+
+        test::MinimiseAndRestore(dialog_);
+        EXPECT_EQ(dialog_.MemoAbout->textCursor().selectionStart(), 3);
+        EXPECT_EQ(dialog_.MemoAbout->textCursor().selectedText(), selected);
+        QTest::mouseClick(dialog_.ButtonOK, Qt::LeftButton);
     });
 }
 

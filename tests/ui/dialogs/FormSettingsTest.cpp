@@ -144,5 +144,21 @@ TEST_F(FormSettingsSave, EachShowingReadsTheRecordAgain) {
     });
 }
 
+TEST_F(FormSettingsSave, RestoringTheMinimisedDialogKeepsWhatWasTicked) {
+    settings_.PromptOnExit = 0;
+    settings_.RunOnStartup = 0;
+    const int result = Show([&] {
+        Tick(dialog_.CBPromptOnExit);
+        Tick(dialog_.CBRunOnStartup);
+        test::MinimiseAndRestore(dialog_);
+        EXPECT_TRUE(dialog_.CBPromptOnExit->isChecked());
+        EXPECT_TRUE(dialog_.CBRunOnStartup->isChecked());
+        QTest::mouseClick(dialog_.ButtonOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, kModalOK);
+    EXPECT_EQ(settings_.PromptOnExit, 1);
+    EXPECT_EQ(settings_.RunOnStartup, 1);
+}
+
 }  // namespace
 }  // namespace vel

@@ -1,9 +1,9 @@
 #include "ui/MessageBoxes.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
+
+#include "ui/WindowStyle.h"
 
 namespace vel {
 
@@ -19,9 +19,7 @@ int ConfirmBox(const std::string& question, QWidget* parent) {
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        box.move(screen->geometry().center() - box.rect().center());
-    }
+    CentreOnScreen(&box);
     box.exec();
     return box.clickedButton() == yes ? kModalYes : kModalNo;
 }

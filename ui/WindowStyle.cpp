@@ -1,13 +1,92 @@
 #include "ui/WindowStyle.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
-#include <QGuiApplication>
+#include <QMargins>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace vel {
+
+namespace {
+
+// What the window manager adds around the window, or nothing while it is not known
+// (before the first showing). A hidden window keeps the frame it had.
+QMargins FrameMargins(const QWidget& window) {
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// Another window's frame, the best guess for one not shown yet.
+QMargins BorrowedFrameMargins(const QWidget& window) {
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == &window || other->windowType() == Qt::Popup ||
+            other->windowType() == Qt::ToolTip) {
+            continue;
+        }
+        const QMargins margins = FrameMargins(*other);
+        if (!margins.isNull()) return margins;
+    }
+    return {};
+}
+
+QPoint CentredFramePosition(QWidget& window, const QMargins& margins) {
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return window.pos();
+    const QSize frame = window.size().grownBy(margins);
+    const QRect area = screen->geometry();
+    return {area.x() + (area.width() - frame.width()) / 2,
+            area.y() + (area.height() - frame.height()) / 2};
+}
+
+// Centres its window again at the first moment, after a showing, that the window's
+// own frame is known; then goes.
+class FrameWatcher : public QObject {
+public:
+    explicit FrameWatcher(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(kName);
+        window->installEventFilter(this);
+    }
+
+    static constexpr const char* kName = "FrameWatcher";
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
+        if (event->type() == QEvent::Show) {
+            // Once the showing is over; some window managers tell the frame later still.
+            shown_ = true;
+            QTimer::singleShot(0, this, [this] { Check(); });
+        } else if (event->type() == QEvent::Move && shown_) {
+            Check();
+        }
+        return false;
+    }
+
+private:
+    void Check() {
+        if (!window_ || done_ || !window_->isVisible()) return;
+        const QMargins margins = FrameMargins(*window_);
+        if (margins.isNull()) return;
+        done_ = true;
+        const QPoint target = CentredFramePosition(*window_, margins);
+        if (window_->pos() != target) window_->move(target);
+        deleteLater();
+    }
+
+    QPointer<QWidget> window_;
+    bool shown_ = false;
+    bool done_ = false;
+};
+
+}  // namespace
 
 QFont FormFont() {
     static const QFont font = [] {
@@ -29,12 +108,16 @@ void ApplyFormStyle(QWidget* window) {
 }
 
 void CentreOnScreen(QWidget* window) {
-    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect frame = window->frameGeometry();
-    const QRect area = screen->geometry();
-    window->move(area.x() + (area.width() - frame.width()) / 2,
-                 area.y() + (area.height() - frame.height()) / 2);
+    QMargins margins = FrameMargins(*window);
+    if (margins.isNull()) {
+        margins = BorrowedFrameMargins(*window);
+        const QString watcher = QString::fromLatin1(FrameWatcher::kName);
+        if (!window->findChild<QObject*>(watcher, Qt::FindDirectChildrenOnly)) {
+            new FrameWatcher(window);
+        }
+    }
+    // A window's position is that of its frame, also before the frame is known.
+    window->move(CentredFramePosition(*window, margins));
 }
 
 }  // namespace vel

@@ -11,6 +11,10 @@ QFont FormFont();
 
 // Font, button-face colour; for dialogs also centred on the screen at their next showing.
 void ApplyFormStyle(QWidget* window);
+
+// Centres the window's frame on its screen. Until the window has been shown the
+// window manager has not told its frame: the frame of another window already up
+// stands in for it, and the window is centred again once its own frame is known.
 void CentreOnScreen(QWidget* window);
 
 }  // namespace vel

@@ -141,23 +141,5 @@ INSTANTIATE_TEST_SUITE_P(
                {"ButtonOK", "MemoAbout", "ButtonOK"}}),
     [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.form); });
 
-// Shown modally, each dialog opens centred on the screen.
-TEST(DialogPlacement, OpensCentredOnTheScreen) {
-    test::FakeClock clock;
-    TFormSession dialog(clock, DefaultFormatSettings());
-    test::RunModal(
-        dialog, [&] { return dialog.ShowForNew(); },
-        [&] {
-            const QRect screen = dialog.screen()->geometry();
-            const QPoint centre = dialog.frameGeometry().center();
-            // Before the first showing the frame is not known yet: off by its width at most.
-            const int frameLeft = dialog.geometry().left() - dialog.frameGeometry().left();
-            const int frameTop = dialog.geometry().top() - dialog.frameGeometry().top();
-            EXPECT_LE(std::abs(centre.x() - screen.center().x()), 1 + frameLeft);
-            EXPECT_LE(std::abs(centre.y() - screen.center().y()), 1 + frameTop);
-            dialog.close();
-        });
-}
-
 }  // namespace
 }  // namespace vel

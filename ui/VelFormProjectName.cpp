@@ -12,8 +12,7 @@ namespace vel {
 
 TFormProjectName::TFormProjectName(std::function<bool(const std::string&)> projectExists,
                                    QWidget* parent)
-    : TModalForm(parent),
-      projectExists_(std::move(projectExists)) {
+    : TModalForm(parent), projectExists_(std::move(projectExists)) {
     setObjectName(QStringLiteral("FormProjectName"));
     setWindowTitle(QStringLiteral("Project name"));
     setFixedSize(321, 77);
@@ -37,13 +36,18 @@ TFormProjectName::TFormProjectName(std::function<bool(const std::string&)> proje
 }
 
 void TFormProjectName::SetName(const std::string& text) {
+    // Shown as the project list shows names.
     EditName->setText(QString::fromStdString(text));
+    givenName_ = text;
+    givenText_ = EditName->text();
 }
 
 void TFormProjectName::ButtonOKClick() {
     Guarded(
         [this] {
-            const std::string name = EditName->text().toStdString();
+            // Bytes that are not UTF-8 do not survive the trip through the edit.
+            const QString text = EditName->text();
+            const std::string name = text == givenText_ ? givenName_ : text.toStdString();
             if (projectExists_(name)) {
                 WarningBox("Project '" + name + "' already exists.", this);
                 return;

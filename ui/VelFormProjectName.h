@@ -19,7 +19,9 @@ public:
     explicit TFormProjectName(std::function<bool(const std::string&)> projectExists,
                               QWidget* parent = nullptr);
 
-    void SetName(const std::string& text);                           // EditName's text
+    // EditName's text. Names are the folder's bytes and need not be UTF-8: left
+    // unchanged, the text stands for exactly these bytes at OK.
+    void SetName(const std::string& text);
     const std::string& ProjectName() const { return projectName_; }  // set only by OK
 
     QLabel* LabelName;
@@ -31,6 +33,8 @@ private:
 
     std::function<bool(const std::string&)> projectExists_;
     std::string projectName_;
+    std::string givenName_;
+    QString givenText_;  // how EditName showed givenName_
 };
 
 }  // namespace vel

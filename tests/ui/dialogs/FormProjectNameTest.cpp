@@ -77,6 +77,70 @@ TEST_F(FormProjectNameTest, AnExistingNameIsWarnedOfAndTheDialogStays) {
     EXPECT_EQ(dialog_.ProjectName(), "Beta");
 }
 
+// A project's name is its file's bytes, which need not be UTF-8. Left as given, the
+// name reaches the lookup and the result byte for byte.
+struct GivenNameCase {
+    const char* name;
+    std::string given;
+    QString typed;  // after the given text; each character then taken back by Backspace
+    bool exists;
+};
+
+void PrintTo(const GivenNameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FormProjectNameGiven : public FormProjectNameTest,
+                             public testing::WithParamInterface<GivenNameCase> {};
+
+TEST_P(FormProjectNameGiven, KeepsItsBytes) {
+    const GivenNameCase& c = GetParam();
+    if (c.exists) existing_ = {c.given};
+    dialog_.SetName(c.given);
+    const int result = Show([&] {
+        dialog_.EditName->end(false);
+        test::KeyClicks(dialog_.EditName, c.typed);
+        for (int i = 0; i < c.typed.size(); ++i)
+            QTest::keyClick(dialog_.EditName, Qt::Key_Backspace);
+        QTest::mouseClick(dialog_.ButtonOK, Qt::LeftButton);
+        if (!c.exists) return;
+        const test::SeenBox box = boxes_.TakeOnly();
+        EXPECT_EQ(box.name, "WarningBox");
+        EXPECT_EQ(box.text, QString::fromStdString("Project '" + c.given + "' already exists."));
+        dialog_.close();
+    });
+    EXPECT_EQ(asked_, std::vector<std::string>{c.given});
+    if (c.exists) {
+        EXPECT_EQ(result, kModalCancel);
+        EXPECT_EQ(dialog_.ProjectName(), "");
+    } else {
+        EXPECT_EQ(result, kModalOK);
+        EXPECT_EQ(dialog_.ProjectName(), c.given);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FormProjectNameGiven,
+    testing::Values(GivenNameCase{"Latin1RenamedToItself", "caf\xe9", "", true},
+                    GivenNameCase{"Latin1Accepted", "caf\xe9", "", false},
+                    GivenNameCase{"Latin1TypedAndTakenBack", "caf\xe9", "s", true},
+                    GivenNameCase{"BrokenUtf8", std::string("a\xc3\x28\xff", 4), "", true},
+                    GivenNameCase{"Utf8", "Caf\xc3\xa9", "", true}),
+    [](const testing::TestParamInfo<GivenNameCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FormProjectNameTest, AnEditedNameIsTheTextAsShown) {
+    dialog_.SetName("caf\xe9");
+    const int result = Show([&] {
+        dialog_.EditName->end(false);
+        QTest::keyClicks(dialog_.EditName, "2");
+        QTest::mouseClick(dialog_.ButtonOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, kModalOK);
+    EXPECT_EQ(dialog_.ProjectName(),
+              "caf\xef\xbf\xbd"
+              "2");
+}
+
 TEST_F(FormProjectNameTest, AFailingLookupShowsTheErrorBoxAndTheDialogStays) {
     lookupFails_ = true;
     dialog_.SetName("Alpha");

@@ -20,9 +20,7 @@ std::string LengthMaskFor(const std::string& lengthText) {
 }
 
 TFormSession::TFormSession(const Clock& clock, const FormatSettings& formats, QWidget* parent)
-    : TModalForm(parent),
-      clock_(clock),
-      formats_(formats) {
+    : TModalForm(parent), clock_(clock), formats_(formats) {
     setObjectName(QStringLiteral("FormSession"));
     setWindowTitle(QStringLiteral("Session"));
     setFixedSize(321, 77);
@@ -58,12 +56,14 @@ TFormSession::TFormSession(const Clock& clock, const FormatSettings& formats, QW
 int TFormSession::ShowForNew() {
     EditBegin->SetText(DateTimeToStr(clock_.Now(), formats_));
     SetLengthText("00h 00m 00s");
+    shownLength_.reset();
     return ShowModal();
 }
 
 int TFormSession::ShowForEdit(const TSession& session) {
     EditBegin->SetText(DateTimeToStr(session.SessionBegin, formats_));
     SetLengthText(DurationToStr(session.SessionLength));
+    shownLength_ = ShownLength{session.SessionLength, EditLength->Text()};
     return ShowModal();
 }
 
@@ -72,11 +72,24 @@ void TFormSession::SetLengthText(const std::string& text) {
     EditLength->SetText(text);
 }
 
+// The field has no place for a sign, so a negative length (the clock set back
+// while counting, a damaged file) shows as another one. Left as shown, such a
+// length stays the session's own rather than becoming the one shown.
+double TFormSession::LengthToStore() const {
+    const std::string text = EditLength->Text();
+    const double length = StrToDuration(text);
+    if (shownLength_ && text == shownLength_->text &&
+        DurationToStr(length) != DurationToStr(shownLength_->length)) {
+        return shownLength_->length;
+    }
+    return length;
+}
+
 void TFormSession::ButtonOKClick() {
     Guarded(
         [this] {
             session_.SessionBegin = StrToDateTime(EditBegin->Text(), formats_);
-            session_.SessionLength = StrToDuration(EditLength->Text());
+            session_.SessionLength = LengthToStore();
             done(kModalOK);
         },
         this);

@@ -2,6 +2,9 @@
 // The session dialog: one session's begin and length, for a new session or an
 // existing one.
 
+#include <optional>
+#include <string>
+
 #include "core/Session.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
@@ -40,11 +43,19 @@ public:
 private:
     using TModalForm::ShowModal;  // through ShowForNew and ShowForEdit only
     void SetLengthText(const std::string& text);
+    double LengthToStore() const;
     void ButtonOKClick();
+
+    // The length ShowForEdit was given and the text the field showed for it.
+    struct ShownLength {
+        double length;
+        std::string text;
+    };
 
     const Clock& clock_;
     FormatSettings formats_;
     TSession session_{};
+    std::optional<ShownLength> shownLength_;
 };
 
 }  // namespace vel

@@ -204,6 +204,54 @@ INSTANTIATE_TEST_SUITE_P(Lengths, FormSessionLongLength,
                          testing::Values(Hours(99, 59, 59), Hours(100, 0, 0), Hours(123, 4, 5),
                                          Hours(1234, 56, 7), Hours(2000000, 0, 1)));
 
+// The length field has no place for a sign: a negative length shows as a positive
+// one, and OK must not store that one unless the user typed it.
+enum class LengthAction { None, TypeNew, TypeThenEsc };
+
+struct NegativeCase {
+    const char* name;
+    double length;
+    LengthAction action;
+    double stored;
+};
+
+void PrintTo(const NegativeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FormSessionNegative : public FormSessionTest,
+                            public testing::WithParamInterface<NegativeCase> {};
+
+TEST_P(FormSessionNegative, KeepsItsOwnLengthUnlessANewOneIsTyped) {
+    const NegativeCase& c = GetParam();
+    const TSession session{At(2024, 1, 5, 8), c.length};
+    const int result = Edit(session, [&] {
+        if (c.action != LengthAction::None) {
+            TypeOver(dialog_.EditLength, "000010");
+            ASSERT_EQ(dialog_.EditLength->Text(), "00h 00m 10s");
+        }
+        if (c.action == LengthAction::TypeThenEsc) {
+            QTest::keyClick(dialog_.EditLength, Qt::Key_Escape);
+        }
+        QTest::keyClick(dialog_.ButtonOK, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, kModalOK);
+    EXPECT_TRUE(boxes_.Boxes().empty());
+    EXPECT_DOUBLE_EQ(dialog_.Session().SessionLength, c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, FormSessionNegative,
+    testing::Values(
+        NegativeCase{"OneSecondUnchanged", -kOneSecond, LengthAction::None, -kOneSecond},
+        NegativeCase{"HundredHoursUnchanged", -Hours(100, 0, 0), LengthAction::None,
+                     -Hours(100, 0, 0)},
+        NegativeCase{"OneSecondTypedOver", -kOneSecond, LengthAction::TypeNew, Hours(0, 0, 10)},
+        NegativeCase{"OneSecondTypedThenEsc", -kOneSecond, LengthAction::TypeThenEsc, -kOneSecond},
+        // A length the field can show is read from it, as ever.
+        NegativeCase{"PositiveUnchanged", Hours(1, 5, 3), LengthAction::None, Hours(1, 5, 3)}),
+    [](const testing::TestParamInfo<NegativeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(FormSessionTest, LeavingAHalfTypedBeginIsRefusedUntilEsc) {
     const int result = New([&] {
         QTest::keyClick(dialog_.ButtonOK, Qt::Key_Tab);

@@ -37,11 +37,14 @@ public:
                               std::uint64_t blockSize,
                               const std::function<char*(std::size_t)>& destination) = 0;
 
-    // Replaces the file with data as one step: writes a temporary file beside it
-    // (path + ".tmp"), flushes it to disk, renames it over the target and syncs the
-    // folder. On failure the earlier file is whole and the temporary file is removed.
-    // Throws EFCreateError(path) when the file cannot be made or is locked by
-    // another program, EWriteError when fewer bytes are stored than asked.
+    // Replaces the file with data as one step: makes a new temporary file of its own
+    // beside it (a short unique name that never ends in ".velp"; nothing already there
+    // is opened), flushes it to disk, renames it over the target and syncs the folder.
+    // The target is never created empty first. On failure the earlier file, or the
+    // absence of one, is as it was and the temporary file is removed; a crash may leave
+    // one behind. Throws EFCreateError(path) when the target is not a regular file, is
+    // locked by another program, or its folder is missing or takes no new file;
+    // EWriteError when fewer bytes are stored than asked.
     virtual void ReplaceFile(const std::string& path, std::string_view data) = 0;
 
     // Whether something that is not a directory exists at path (links are not followed).

@@ -1,10 +1,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/Errors.h"
@@ -14,6 +18,8 @@
 namespace vel {
 
 namespace {
+
+constexpr const char* kTemporaryPrefix = ".vel-";
 
 // Closes on every path out of a scope.
 class Fd {
@@ -80,19 +86,45 @@ void SyncFolder(const std::string& filePath) {
     if (fd.Valid()) SyncRetrying(fd.Get());
 }
 
-// Opens the existing target, or makes it, without following a link; tells whether this
-// call made it so that a failed replace can take it away again.
-int OpenTarget(const std::string& path, bool& created) {
-    created = false;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = OpenRetrying(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd >= 0 || errno != ENOENT) return fd;
-        fd = OpenRetrying(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            created = true;
-            return fd;
-        }
-        if (errno != EEXIST) return -1;  // someone else made it in between: open theirs
+// Opens the target when it exists, without following a link. No target is no error: a
+// first save makes nothing under that name until the rename, so a crash leaves no empty file.
+int OpenExistingTarget(const std::string& path, bool& missing) {
+    // O_NONBLOCK keeps a FIFO at path from stalling the open; fstat then refuses it.
+    const int fd = OpenRetrying(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    missing = fd < 0 && errno == ENOENT;
+    return fd;
+}
+
+// Letters and digits for a temporary name: with no dot among them the name never ends in
+// ".velp", so the project listing never shows a file that a crash left behind.
+std::string RandomSuffix() {
+    static constexpr char kAlphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<unsigned> counter{0};
+    unsigned char bytes[6];
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        // No entropy at hand: O_EXCL still keeps the name ours, it may only take more tries.
+        const auto mix = static_cast<std::uint64_t>(
+                             std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                         (static_cast<std::uint64_t>(::getpid()) << 32) ^ (counter++ * 2654435761u);
+        for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = (mix >> (8 * i)) & 0xFF;
+    }
+    std::string suffix;
+    for (unsigned char b : bytes) suffix += kAlphabet[b % (sizeof kAlphabet - 1)];
+    return suffix;
+}
+
+// Makes a new file of our own beside the target: exclusive, so nothing that already sits
+// under the name (a link, a hard link to some other file, a leftover) is ever opened.
+// Its name is short whatever the target's, so a target whose name fills the limit saves too.
+int CreateTemporaryBeside(const std::string& path, std::string& tmpPath) {
+    const std::string dir = ExtractFilePath(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmpPath = dir + kTemporaryPrefix + RandomSuffix();
+        // A first save gets 0644 less the umask, like any file that open makes.
+        const int fd = OpenRetrying(tmpPath.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
@@ -126,44 +158,30 @@ void PosixFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxByt
 
 void PosixFileSystem::ReplaceFile(const std::string& path, std::string_view data) {
     // The lock on the old file keeps a second copy of the program from saving at once.
-    bool created = false;
-    Fd target(OpenTarget(path, created));
+    bool missing = false;
+    Fd target(OpenExistingTarget(path, missing));
     struct stat st {};
-    if (!target.Valid() || !IsRegular(target.Get(), &st) || !LockExclusive(target.Get())) {
-        if (created) ::unlink(path.c_str());
+    const bool existed = target.Valid();
+    if (!existed && !missing) throw EFCreateError(path);  // a link, a folder, no access
+    if (existed && (!IsRegular(target.Get(), &st) || !LockExclusive(target.Get()))) {
         throw EFCreateError(path);
     }
 
-    const std::string tmpPath = path + ".tmp";
-    bool replaced = false;
-    const auto cleanUp = [&] {
-        if (replaced) return;
-        ::unlink(tmpPath.c_str());
-        if (created) ::unlink(path.c_str());
-    };
-
-    // O_NONBLOCK: a FIFO named like the temporary file fails instead of waiting for a reader.
-    Fd tmp(OpenRetrying(tmpPath.c_str(),
-                        O_CREAT | O_TRUNC | O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644));
-    struct stat tmpStat {};
-    if (!tmp.Valid() || !IsRegular(tmp.Get(), &tmpStat)) {
-        // What sits at the temporary name is not ours to remove.
-        if (created) ::unlink(path.c_str());
-        throw EFCreateError(path);
-    }
+    std::string tmpPath;
+    Fd tmp(CreateTemporaryBeside(path, tmpPath));
+    if (!tmp.Valid()) throw EFCreateError(path);  // no such folder, or it takes no new file
     // The new file keeps the permissions the user gave the old one.
-    ::fchmod(tmp.Get(), st.st_mode & 07777);
+    if (existed) ::fchmod(tmp.Get(), st.st_mode & 07777);
 
     if (!WriteAll(tmp.Get(), data) || !SyncRetrying(tmp.Get())) {
-        cleanUp();
+        ::unlink(tmpPath.c_str());
         throw EWriteError();
     }
     tmp.Reset();
     if (::rename(tmpPath.c_str(), path.c_str()) != 0) {
-        cleanUp();
+        ::unlink(tmpPath.c_str());
         throw EFCreateError(path);
     }
-    replaced = true;
     SyncFolder(path);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "platform/WinText.h"
 
 // <windows.h> maps these names to its own functions; here they are our members.
@@ -82,20 +83,25 @@ void PosixFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxByt
 
 void PosixFileSystem::ReplaceFile(const std::string& path, std::string_view data) {
     const std::wstring target = Widen(path);
-    const std::wstring tmp = Widen(path + ".tmp");
-    Handle held(OpenExclusive(target, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS));
-    const bool created = held.Valid() && GetLastError() != ERROR_ALREADY_EXISTS;
-    if (!held.Valid() || !IsPlainFile(held.Get())) {
-        held.Close();
-        if (created) DeleteFileW(target.c_str());
+    // Held while the new content is written, so no other program saves at once. A first
+    // save makes nothing under the name until the move, so a crash leaves no empty file.
+    Handle held(OpenExclusive(target, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING));
+    if (held.Valid() ? !IsPlainFile(held.Get()) : GetLastError() != ERROR_FILE_NOT_FOUND) {
         throw EFCreateError(path);
     }
 
-    Handle out(OpenExclusive(tmp, GENERIC_WRITE, CREATE_ALWAYS));
+    // A new file of our own with a short unique name ("velXXXX.tmp"): nothing that sat
+    // there before is opened, and a target whose name fills the limit saves too.
+    std::wstring dir = Widen(ExtractFilePath(path));
+    if (dir.empty()) dir = L".";
+    wchar_t made[MAX_PATH];
+    if (GetTempFileNameW(dir.c_str(), L"vel", 0, made) == 0) throw EFCreateError(path);
+    const std::wstring tmp = made;
+
+    Handle out(OpenExclusive(tmp, GENERIC_WRITE, OPEN_EXISTING));
     if (!out.Valid() || !IsPlainFile(out.Get())) {
         out.Close();
-        held.Close();
-        if (created) DeleteFileW(target.c_str());
+        DeleteFileW(tmp.c_str());
         throw EFCreateError(path);
     }
     const bool written = WriteAll(out.Get(), data) && FlushFileBuffers(out.Get());
@@ -104,7 +110,6 @@ void PosixFileSystem::ReplaceFile(const std::string& path, std::string_view data
     held.Close();
     if (!written) {
         DeleteFileW(tmp.c_str());
-        if (created) DeleteFileW(target.c_str());
         throw EWriteError();
     }
     if (!MoveFileExW(tmp.c_str(), target.c_str(),

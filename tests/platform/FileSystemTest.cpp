@@ -11,7 +11,9 @@
 #include <ostream>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
+#include <set>
 
 #include "platform/Errors.h"
 #include "tests/platform/ChildProcess.h"
@@ -43,9 +45,20 @@ protected:
         }
     }
 
+    // Everything in the folder, so a stray temporary file of any name shows.
+    std::set<std::string> Entries() const {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) {
+            names.insert(e.path().filename().string());
+        }
+        return names;
+    }
+
     test::TempDir dir_;
     PosixFileSystem fs_;
 };
+
+using NameSet = std::set<std::string>;
 
 struct ReadCase {
     const char* label;
@@ -104,7 +117,7 @@ TEST_F(FileSystemTest, FileLockedByAnotherProcessCannotBeOpenedOrReplaced) {
         ExpectThrows<EFCreateError>([&] { fs_.ReplaceFile(path, "new"); },
                                     "Cannot create file " + path);
         EXPECT_EQ("earlier", dir_.Read("p.velp"));
-        EXPECT_FALSE(dir_.Exists("p.velp.tmp"));
+        EXPECT_EQ(NameSet{"p.velp"}, Entries());
         EXPECT_EQ(0, holder.Finish());
     }
     // Once the other process is gone the file is ours again.
@@ -122,7 +135,27 @@ TEST_F(FileSystemTest, ReplaceWritesExactlyTheNewBytes) {
     fs_.ReplaceFile(path, "");
     EXPECT_TRUE(dir_.Exists("p.velp"));
     EXPECT_EQ("", dir_.Read("p.velp"));
-    EXPECT_FALSE(dir_.Exists("p.velp.tmp"));
+    EXPECT_EQ(NameSet{"p.velp"}, Entries());
+}
+
+TEST_F(FileSystemTest, FirstSaveTakesItsPermissionsFromTheUmask) {
+    struct Case {
+        mode_t umask;
+        mode_t expected;
+    };
+    for (const Case c : {Case{022, 0644}, Case{077, 0600}, Case{0, 0644}}) {
+        const std::string path = dir_.File("new");
+        const int status = RunInChild([&] {
+            ::umask(c.umask);
+            fs_.ReplaceFile(path, "x");
+            return 0;
+        });
+        ASSERT_EQ(0, status);
+        struct stat st {};
+        ASSERT_EQ(0, ::stat(path.c_str(), &st));
+        EXPECT_EQ(c.expected, st.st_mode & 07777) << std::oct << c.umask;
+        ASSERT_EQ(0, ::unlink(path.c_str()));
+    }
 }
 
 TEST_F(FileSystemTest, ReplaceKeepsThePermissionsOfTheOldFile) {
@@ -134,12 +167,40 @@ TEST_F(FileSystemTest, ReplaceKeepsThePermissionsOfTheOldFile) {
     EXPECT_EQ(0600u, st.st_mode & 07777);
 }
 
-TEST_F(FileSystemTest, ReplaceOverwritesATemporaryFileLeftByACrash) {
-    dir_.Write("p.velp", "old");
-    dir_.Write("p.velp.tmp", std::string(100, 'z'));
-    fs_.ReplaceFile(dir_.File("p.velp"), "new");
-    EXPECT_EQ("new", dir_.Read("p.velp"));
-    EXPECT_FALSE(dir_.Exists("p.velp.tmp"));
+TEST_F(FileSystemTest, ReplaceLeavesFilesBesideTheTargetAlone) {
+    // A hard link, a symbolic link and a plain file at names a save might pick for its
+    // temporary file: none of them is opened, emptied or removed.
+    dir_.Write("victim", "precious");
+    ASSERT_EQ(0, ::link(dir_.File("victim").c_str(), dir_.File("p.velp.tmp").c_str()));
+    ASSERT_EQ(0, ::symlink(dir_.File("victim").c_str(), dir_.File("q.velp.tmp").c_str()));
+    dir_.Write(".vel-000000", "leftover");
+    for (const char* name : {"p.velp", "q.velp"}) {
+        dir_.Write(name, "old");
+        fs_.ReplaceFile(dir_.File(name), "new");
+        EXPECT_EQ("new", dir_.Read(name));
+    }
+    fs_.ReplaceFile(dir_.File("r.velp"), "first");
+    EXPECT_EQ("first", dir_.Read("r.velp"));
+
+    EXPECT_EQ("precious", dir_.Read("victim"));
+    EXPECT_EQ("precious", dir_.Read("p.velp.tmp"));
+    EXPECT_EQ("leftover", dir_.Read(".vel-000000"));
+    const NameSet expected = {"victim", "p.velp.tmp", "q.velp.tmp", ".vel-000000",
+                              "p.velp", "q.velp",     "r.velp"};
+    EXPECT_EQ(expected, Entries());
+}
+
+TEST_F(FileSystemTest, ReplaceSavesNamesThatFillTheFileNameLimit) {
+    const long nameMax = ::pathconf(dir_.Path().c_str(), _PC_NAME_MAX);
+    ASSERT_GE(nameMax, 255);
+    for (const std::size_t length : {std::size_t{250}, std::size_t{251}, std::size_t{255}}) {
+        const std::string name = std::string(length - 5, 'n') + ".velp";
+        fs_.ReplaceFile(dir_.File(name), "first");
+        fs_.ReplaceFile(dir_.File(name), "second");
+        EXPECT_EQ("second", dir_.Read(name)) << length;
+        EXPECT_EQ(NameSet{name}, Entries()) << length;
+        ASSERT_EQ(0, ::unlink(dir_.File(name).c_str()));
+    }
 }
 
 TEST_F(FileSystemTest, ShortWriteKeepsTheEarlierFileWhole) {
@@ -159,7 +220,7 @@ TEST_F(FileSystemTest, ShortWriteKeepsTheEarlierFileWhole) {
     });
     EXPECT_EQ(0, status);
     EXPECT_EQ(earlier, dir_.Read("p.velp"));
-    EXPECT_FALSE(dir_.Exists("p.velp.tmp"));
+    EXPECT_EQ(NameSet{"p.velp"}, Entries());
 }
 
 TEST_F(FileSystemTest, FailedFirstSaveLeavesNoFileBehind) {
@@ -176,9 +237,55 @@ TEST_F(FileSystemTest, FailedFirstSaveLeavesNoFileBehind) {
         return 1;
     });
     EXPECT_EQ(0, status);
-    EXPECT_FALSE(dir_.Exists("settings"));
-    EXPECT_FALSE(dir_.Exists("settings.tmp"));
+    EXPECT_EQ(NameSet{}, Entries());
 }
+
+struct CrashCase {
+    const char* label;
+    bool earlierFile;
+};
+
+void PrintTo(const CrashCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ReplaceCrashTest : public FileSystemTest, public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(ReplaceCrashTest, CrashWhileWritingLeavesTheTargetAsItWas) {
+    const std::string earlier(48, 'e');
+    if (GetParam().earlierFile) dir_.Write("settings", earlier);
+    const std::string path = dir_.File("settings");
+    // The file size limit kills the child in the middle of its write, as a crash would.
+    const int status = RunInChild([&] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit noCore{0, 0};
+        const rlimit limit{60, 60};
+        if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 2;
+        }
+        fs_.ReplaceFile(path, std::string(116, 's'));
+        return 1;
+    });
+    ASSERT_EQ(-1, status) << "the child was meant to die in its write";
+
+    NameSet names = Entries();
+    if (GetParam().earlierFile) {
+        EXPECT_EQ(earlier, dir_.Read("settings"));
+        names.erase("settings");
+    } else {
+        EXPECT_FALSE(dir_.Exists("settings"));  // not even an empty one
+    }
+    // What the crash left is one temporary file that no project listing would show.
+    ASSERT_EQ(1u, names.size());
+    const std::string left = *names.begin();
+    EXPECT_EQ(0u, left.rfind(".vel-", 0)) << left;
+    EXPECT_EQ(std::string::npos, left.find('.', 1)) << left;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ReplaceCrashTest,
+                         ::testing::Values(CrashCase{"NoEarlierFile", false},
+                                           CrashCase{"EarlierFile", true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(FileSystemTest, ReplaceNeverWritesThroughASymbolicLink) {
     dir_.Write("victim", "precious");
@@ -190,25 +297,48 @@ TEST_F(FileSystemTest, ReplaceNeverWritesThroughASymbolicLink) {
     ASSERT_EQ(0, ::lstat(dir_.File("p.velp").c_str(), &st));
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 
-    // Nor through a link planted at the temporary name.
-    dir_.Write("q.velp", "earlier");
-    ASSERT_EQ(0, ::symlink(dir_.File("victim").c_str(), dir_.File("q.velp.tmp").c_str()));
-    ExpectThrows<EFCreateError>([&] { fs_.ReplaceFile(dir_.File("q.velp"), "new"); },
-                                "Cannot create file " + dir_.File("q.velp"));
-    EXPECT_EQ("precious", dir_.Read("victim"));
-    EXPECT_EQ("earlier", dir_.Read("q.velp"));
+    // A dangling link is refused too rather than replaced.
+    ASSERT_EQ(0, ::symlink(dir_.File("nowhere").c_str(), dir_.File("d.velp").c_str()));
+    ExpectThrows<EFCreateError>([&] { fs_.ReplaceFile(dir_.File("d.velp"), "new"); },
+                                "Cannot create file " + dir_.File("d.velp"));
+    EXPECT_FALSE(dir_.Exists("nowhere"));
+    EXPECT_EQ((NameSet{"victim", "p.velp", "d.velp"}), Entries());
 }
 
 TEST_F(FileSystemTest, ReplaceRefusesPlacesThatCannotHoldTheFile) {
     ASSERT_EQ(0, ::mkdir(dir_.File("folder").c_str(), 0755));
-    ASSERT_EQ(0, ::mkdir(dir_.File("n.velp.tmp").c_str(), 0755));
-    for (const std::string& path :
-         {dir_.File("folder"), dir_.File("missing/p.velp"), dir_.File("n.velp")}) {
+    ASSERT_EQ(0, ::mkfifo(dir_.File("fifo.velp").c_str(), 0644));
+    dir_.Write("file", "");
+    for (const std::string& path : {dir_.File("folder"), dir_.File("fifo.velp"),
+                                    dir_.File("missing/p.velp"), dir_.File("file/p.velp")}) {
         ExpectThrows<EFCreateError>([&] { fs_.ReplaceFile(path, "x"); },
                                     "Cannot create file " + path);
     }
-    EXPECT_FALSE(dir_.Exists("missing"));
-    EXPECT_FALSE(dir_.Exists("n.velp"));  // the failed save made no empty project
+    EXPECT_EQ((NameSet{"folder", "fifo.velp", "file"}), Entries());
+    EXPECT_EQ("", dir_.Read("file"));
+}
+
+TEST_F(FileSystemTest, NoRoomForTheTemporaryFileKeepsTheEarlierFile) {
+    const std::string path = dir_.File("p.velp");
+    dir_.Write("p.velp", "earlier");
+    // With one descriptor left the target opens but the temporary file cannot be made.
+    const int status = RunInChild([&] {
+        const rlimit limit{64, 64};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
+        int last = -1;
+        for (int fd; (fd = ::dup(0)) >= 0;) last = fd;
+        if (last < 0 || errno != EMFILE) return 3;
+        ::close(last);
+        try {
+            fs_.ReplaceFile(path, "new");
+        } catch (const EFCreateError& e) {
+            return std::string(e.what()) == "Cannot create file " + path ? 0 : 4;
+        }
+        return 1;
+    });
+    EXPECT_EQ(0, status);
+    EXPECT_EQ("earlier", dir_.Read("p.velp"));
+    EXPECT_EQ(NameSet{"p.velp"}, Entries());
 }
 
 TEST_F(FileSystemTest, FileExistsForAnythingButAFolder) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -63,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"ExtensionAlone", {".velp"}, {}, {}, {""}},
         ListingCase{"DotFileIsNotHidden", {".private.velp"}, {}, {}, {".private"}},
         ListingCase{"NameWithBlanks", {" spaced out .velp"}, {}, {}, {" spaced out "}},
-        ListingCase{"TemporaryFileOfSave", {"x.velp", "x.velp.tmp", "settings.tmp"}, {}, {}, {"x"}},
+        ListingCase{"TemporaryFilesOfSaves",
+                    {"x.velp", ".vel-a1B2c3", "x.velp.tmp", "settings.tmp"},
+                    {},
+                    {},
+                    {"x"}},
         ListingCase{"FolderNamedLikeProject", {"real.velp"}, {"x.velp", "Y.VELP"}, {}, {"real"}},
         ListingCase{"LinksAreNotListed",
                     {"target.velp"},
@@ -121,7 +126,8 @@ TEST_F(ProjectDirectoryTest, CreateMakesAnEmptyFileAndEmptiesAnExistingOne) {
     EXPECT_TRUE(dir_.Exists("new.velp"));
     EXPECT_EQ(dir_.Read("new.velp"), "");
     EXPECT_EQ(dir_.Read("full.velp"), "");
-    EXPECT_FALSE(dir_.Exists("full.velp.tmp"));
+    // No temporary file of any name stays beside them.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), fs::directory_iterator()), 2);
 }
 
 TEST_F(ProjectDirectoryTest, CreateOnOtherExtensionSpellingEmptiesThatFile) {

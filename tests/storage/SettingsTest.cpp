@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
@@ -277,7 +278,10 @@ TEST_F(SettingsStoreTest, WriteMakesTheFileWhenNoneExists) {
     settings.SetLastProject("p");
     store_.WriteSettings(settings);
     EXPECT_EQ(dir_.Read("settings"), Bytes(settings));
-    EXPECT_FALSE(dir_.Exists("settings.tmp"));
+    // No temporary file of any name stays beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 struct WriteFault {

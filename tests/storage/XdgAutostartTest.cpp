@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -250,7 +251,10 @@ TEST_F(XdgAutostartTest, OnWritesAValidDesktopEntry) {
     EXPECT_EQ(entry.keys.at("Name"), "Veltrum");
     EXPECT_EQ(ParseExec(entry.keys.at("Exec")), (std::vector<std::string>{exe, "tray"}));
     EXPECT_EQ(entry.keys.at("X-GNOME-Autostart-enabled"), "true");
-    EXPECT_FALSE(config_.Exists("autostart/Veltrum.desktop.tmp"));
+    // No temporary file of any name stays beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(config_.File("autostart")),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(XdgAutostartTest, MissingFoldersAreMadeForTheUserAlone) {

@@ -47,15 +47,17 @@ DateTimeParts DecodeDateTime(TDateTime value) {
         parts.Year = parts.Month = parts.Day = 0;
         return parts;
     }
-    const double magnitude = std::fabs(value);
-    long long days = static_cast<long long>(magnitude);
+    // The whole part is the day, signed; the fraction's magnitude is the time of day on it.
+    long long days = static_cast<long long>(value);
     // The fraction alone is multiplied so that large day numbers cost no precision.
-    long long ms = std::llround((magnitude - static_cast<double>(days)) * kMsPerDay);
+    const double fraction = std::fabs(value - static_cast<double>(days));
+    long long ms = std::llround(fraction * kMsPerDay);
     if (ms >= kMsPerDay) {
+        // Rounded up to midnight: that is the start of the next day, later in time also
+        // before the epoch.
         ++days;
         ms -= kMsPerDay;
     }
-    if (value < 0) days = -days;
     if (days < kFirstDay || days > kLastDay) {
         parts.Year = parts.Month = parts.Day = 0;
         return parts;

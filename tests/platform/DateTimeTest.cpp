@@ -125,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                    Parts(1899, 12, 30, 12, 0, 0, 999)},
         DecodeCase{"LastFractionOfADayIsTheNextMidnight", 45351 + 86399999.6 * kMs,
                    Parts(2024, 3, 1)},
-        DecodeCase{"SameBeforeTheEpoch", -(3 + 86399999.6 * kMs), Parts(1899, 12, 26)},
+        // Before the epoch too, a time rounded up to midnight is the start of the day after.
+        DecodeCase{"SameBeforeTheEpoch", -(3 + 86399999.6 * kMs), Parts(1899, 12, 28)},
+        DecodeCase{"LastMomentOfTheDayBeforeTheEpoch", -1.99999999999, Parts(1899, 12, 30)},
+        DecodeCase{"LastMomentOfTheEpochDayFromBelowZero", -0.99999999999, Parts(1899, 12, 31)},
         DecodeCase{"YearEndRollsOver", 45657 + 86399999.7 * kMs, Parts(2025, 1, 1)},
         // Values a damaged file may hold decode to empty fields instead of garbage.
         DecodeCase{"BeyondYear9999", 2958466.5, Parts(0, 0, 0)},

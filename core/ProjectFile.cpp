@@ -33,10 +33,13 @@ std::string ResolveProjectFile(FileSystem& fs, const std::string& appDir, const 
 }
 
 std::vector<TSession> DecodeSessions(std::string_view bytes) {
-    // TSession is the record as it lies on disk: one copy of the whole records,
-    // nothing zeroed first.
-    const auto* first = reinterpret_cast<const TSession*>(bytes.data());
-    return std::vector<TSession>(first, first + bytes.size() / kRecordSize);
+    // TSession is the record as it lies on disk, but the bytes may sit at any address:
+    // copy them in one piece rather than read them through a cast.
+    std::vector<TSession> sessions(bytes.size() / kRecordSize);
+    if (!sessions.empty()) {
+        std::memcpy(sessions.data(), bytes.data(), sessions.size() * kRecordSize);
+    }
+    return sessions;
 }
 
 std::string_view RecordBytes(std::span<const TSession> sessions) {

@@ -9,8 +9,8 @@
 
 namespace vel {
 
-// Kept trivial (no member initialisers) so a list of a million can be sized with
-// one memset before the file is read into it; write TSession{} for a zero session.
+// Kept trivial (no member initialisers) so a list of a million can be read from the
+// file into uninitialised storage; write TSession{} for a zero session.
 struct TSession {
     TDateTime SessionBegin;  // local time
     double SessionLength;    // days counted, pauses left out

@@ -4,8 +4,10 @@
 //
 //   encipher_about [--key HEX | --key-size N] TEXT
 //
-// TEXT may hold the escapes \n, \t and \\. Without --key a random key of N bytes
-// (227 unless told) is made. The result is deciphered again before it is printed.
+// TEXT may hold the escapes \n, \t and \\, and otherwise only ASCII: the box shows
+// its text as Latin-1, so the bytes of a UTF-8 character would show as others.
+// Without --key a random key of N bytes (227 unless told) is made. The result is
+// deciphered again before it is printed.
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +20,10 @@
 
 namespace {
 
+constexpr std::size_t kMaxKeySize = 65536;
+
 std::vector<std::uint8_t> ParseHex(const std::string& hex) {
+    if (hex.empty()) throw std::invalid_argument("the key is empty");
     if (hex.size() % 2 != 0) throw std::invalid_argument("the key needs two hex digits per byte");
     auto digit = [](char c) {
         if (c >= '0' && c <= '9') return c - '0';
@@ -31,6 +36,36 @@ std::vector<std::uint8_t> ParseHex(const std::string& hex) {
         bytes.push_back(static_cast<std::uint8_t>(digit(hex[i]) * 16 + digit(hex[i + 1])));
     }
     return bytes;
+}
+
+// Digits only: stoul would take "-1" as a huge size and "12x" as 12.
+std::size_t ParseKeySize(const std::string& text) {
+    std::size_t size = 0;
+    bool valid = !text.empty();
+    for (char c : text) {
+        if (c < '0' || c > '9' || size > kMaxKeySize) {
+            valid = false;
+            break;
+        }
+        size = size * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (!valid || size == 0 || size > kMaxKeySize) {
+        throw std::invalid_argument("the key size must be a number from 1 to " +
+                                    std::to_string(kMaxKeySize));
+    }
+    return size;
+}
+
+void CheckAscii(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            char message[96];
+            std::snprintf(message, sizeof message,
+                          "the text may hold only ASCII; byte 0x%02x at %zu is not", byte, i);
+            throw std::invalid_argument(message);
+        }
+    }
 }
 
 std::vector<std::uint8_t> RandomKey(std::size_t size) {
@@ -75,10 +110,14 @@ int main(int argc, char** argv) {
         bool haveText = false;
         for (int i = 1; i < argc; ++i) {
             const std::string arg = argv[i];
-            if (arg == "--key" && i + 1 < argc) {
-                key = ParseHex(argv[++i]);
-            } else if (arg == "--key-size" && i + 1 < argc) {
-                keySize = std::stoul(argv[++i]);
+            if (arg == "--key" || arg == "--key-size") {
+                if (i + 1 == argc) return Usage();  // the option is not the text
+                const std::string value = argv[++i];
+                if (arg == "--key") {
+                    key = ParseHex(value);
+                } else {
+                    keySize = ParseKeySize(value);
+                }
             } else if (!haveText) {
                 text = Unescape(arg);
                 haveText = true;
@@ -87,6 +126,7 @@ int main(int argc, char** argv) {
             }
         }
         if (!haveText) return Usage();
+        CheckAscii(text);
         if (key.empty()) key = RandomKey(keySize);
 
         const std::vector<std::uint8_t> data = vel::EncodeText(key, text);

@@ -44,7 +44,6 @@ public:
     }
     ~RunFolder() {
         ::unlink((path_ + "settings").c_str());
-        ::unlink((path_ + "settings.tmp").c_str());
         ::rmdir(path_.c_str());
     }
     const std::string& Path() const { return path_; }

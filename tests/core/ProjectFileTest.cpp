@@ -62,6 +62,15 @@ TEST(SessionCodingTest, DecodeDropsTheBytesOfAPartialRecord) {
     EXPECT_TRUE(DecodeSessions(std::string(15, 'x')).empty());
 }
 
+TEST(SessionCodingTest, DecodeReadsRecordsThatAreNotAligned) {
+    // Bytes can come from anywhere in a buffer; the sanitizer build flags a misaligned read.
+    const std::vector<TSession> two = {{1, 2}, {3, 4}};
+    const std::string shifted = "x" + RecordBytes(two);
+    const std::vector<TSession> decoded = DecodeSessions(std::string_view(shifted).substr(1));
+    ASSERT_EQ(decoded.size(), 2u);
+    EXPECT_EQ(EncodeSessions(decoded), RecordBytes(two));
+}
+
 TEST(SessionCodingTest, AnyBytesSurviveDecodeAndEncode) {
     // Not a project at all: text, NaN patterns, all byte values. Nothing is lost
     // or normalised on the way through memory.

@@ -101,11 +101,15 @@ void MaskEdit::Show(std::size_t cursor) {
 // put in again as a whole, so the field always holds a text the mask allows.
 void MaskEdit::AdoptForeignEdit(const QString& text) {
     if (showing_) return;
-    const auto cursor = static_cast<std::size_t>(cursorPosition());
-    const MaskEngine before = engine_;
-    engine_.SetText(ToBytes(text));
-    if (engine_ != before) modified_ = true;
-    Show(cursor);
+    Guarded(
+        [&] {
+            const auto cursor = static_cast<std::size_t>(cursorPosition());
+            const MaskEngine before = engine_;
+            engine_.SetText(ToBytes(text));
+            if (engine_ != before) modified_ = true;
+            Show(cursor);
+        },
+        this);
 }
 
 std::optional<std::size_t> MaskEdit::EraseSelection() {
@@ -169,6 +173,10 @@ void MaskEdit::RestoreOnEscape() {
 }
 
 void MaskEdit::keyPressEvent(QKeyEvent* event) {
+    Guarded([&] { KeyPress(event); }, this);
+}
+
+void MaskEdit::KeyPress(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         event->ignore();  // the dialog's default button takes it, unchecked
@@ -199,23 +207,30 @@ void MaskEdit::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();  // no pasting of the selection past the mask
         return;
     }
-    QLineEdit::mouseReleaseEvent(event);
+    Guarded([&] { QLineEdit::mouseReleaseEvent(event); }, this);
 }
 
 // The usual edit menu, less undo and redo, with every change going through the mask.
 void MaskEdit::contextMenuEvent(QContextMenuEvent* event) {
+    Guarded([&] { ContextMenu(event); }, this);
+}
+
+void MaskEdit::ContextMenu(QContextMenuEvent* event) {
     auto withKeys = [](const char* text, QKeySequence::StandardKey key) {
         return QString::fromLatin1(text) + QLatin1Char('\t') +
                QKeySequence(key).toString(QKeySequence::NativeText);
     };
     const bool selected = hasSelectedText();
     QMenu menu(this);
-    QAction* cut = menu.addAction(withKeys("Cu&t", QKeySequence::Cut), this, &MaskEdit::Cut);
+    // The actions run from within the menu's own loop: each is guarded on its own.
+    QAction* cut = menu.addAction(withKeys("Cu&t", QKeySequence::Cut), this,
+                                  [this] { Guarded([this] { Cut(); }, this); });
     QAction* copyAction =
         menu.addAction(withKeys("&Copy", QKeySequence::Copy), this, &QLineEdit::copy);
-    QAction* paste =
-        menu.addAction(withKeys("&Paste", QKeySequence::Paste), this, &MaskEdit::Paste);
-    QAction* erase = menu.addAction(QStringLiteral("Delete"), this, [this] { EraseKey(false); });
+    QAction* paste = menu.addAction(withKeys("&Paste", QKeySequence::Paste), this,
+                                    [this] { Guarded([this] { Paste(); }, this); });
+    QAction* erase = menu.addAction(QStringLiteral("Delete"), this,
+                                    [this] { Guarded([this] { EraseKey(false); }, this); });
     menu.addSeparator();
     menu.addAction(withKeys("Select All", QKeySequence::SelectAll), this, &QLineEdit::selectAll);
     cut->setEnabled(selected);
@@ -226,6 +241,10 @@ void MaskEdit::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void MaskEdit::focusInEvent(QFocusEvent* event) {
+    Guarded([&] { FocusIn(event); }, this);
+}
+
+void MaskEdit::FocusIn(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     const Qt::FocusReason reason = event->reason();
     if (returningAfterCheck_) {
@@ -239,6 +258,10 @@ void MaskEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void MaskEdit::focusOutEvent(QFocusEvent* event) {
+    Guarded([&] { FocusOut(event); }, this);
+}
+
+void MaskEdit::FocusOut(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
@@ -248,7 +271,7 @@ void MaskEdit::focusOutEvent(QFocusEvent* event) {
     if (reason == Qt::MouseFocusReason && !clickEater_)
         clickEater_ = new ClickEater(window(), this);
     // The box waits until the focus change is over.
-    QTimer::singleShot(0, this, &MaskEdit::CheckAfterLeaving);
+    QTimer::singleShot(0, this, [this] { Guarded([this] { CheckAfterLeaving(); }, this); });
 }
 
 void MaskEdit::CheckAfterLeaving() {

@@ -39,6 +39,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The handlers' bodies; Qt calls them through Guarded only.
+    void KeyPress(QKeyEvent* event);
+    void FocusIn(QFocusEvent* event);
+    void FocusOut(QFocusEvent* event);
+    void ContextMenu(QContextMenuEvent* event);
+
     void Show(std::size_t cursor);
     void TypeText(const std::string& text, bool beepWhenRefused);
     std::optional<std::size_t> EraseSelection();  // the selection's start, if any

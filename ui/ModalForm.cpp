@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "ui/ErrorBox.h"
 #include "ui/ModalResult.h"
 #include "ui/WindowStyle.h"
 
@@ -30,11 +31,15 @@ void TModalForm::done(int result) {
 }
 
 void TModalForm::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel)) {
-        if (cancelButton_) cancelButton_->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    Guarded(
+        [&] {
+            if (event->matches(QKeySequence::Cancel)) {
+                if (cancelButton_) cancelButton_->click();
+                return;
+            }
+            QDialog::keyPressEvent(event);
+        },
+        this);
 }
 
 }  // namespace vel

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "ui/ErrorBox.h"
+
 namespace vel {
 
 namespace {
@@ -59,18 +61,21 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != window_) return false;
-        if (event->type() == QEvent::Show) {
-            // Once the showing is over; some window managers tell the frame later still.
-            shown_ = true;
-            QTimer::singleShot(0, this, [this] { Check(); });
-        } else if (event->type() == QEvent::Move && shown_) {
-            Check();
-        }
+        if (watched == window_) Guarded([&] { Watch(event->type()); }, window_);
         return false;
     }
 
 private:
+    void Watch(QEvent::Type type) {
+        if (type == QEvent::Show) {
+            // Once the showing is over; some window managers tell the frame later still.
+            shown_ = true;
+            QTimer::singleShot(0, this, [this] { Guarded([this] { Check(); }, window_); });
+        } else if (type == QEvent::Move && shown_) {
+            Check();
+        }
+    }
+
     void Check() {
         if (!window_ || done_ || !window_->isVisible()) return;
         const QMargins margins = FrameMargins(*window_);

@@ -5,11 +5,10 @@
 #include <QEvent>
 #include <QMetaObject>
 #include <QSessionManager>
-#include <QSystemTrayIcon>
 #include <memory>
 #include <string>
-#include <string_view>
 
+#include "app/StartOptions.h"
 #include "platform/Autostart.h"
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
@@ -43,7 +42,7 @@ protected:
 
 int main(int argc, char** argv) {
     // Looked at before Qt takes its own options out of the command line.
-    const bool startHidden = argc == 2 && std::string_view(argv[1]) == "tray";
+    const bool startHidden = vel::StartsInTray(argc, argv);
 
     vel::InstanceMarker marker;
 
@@ -54,7 +53,6 @@ int main(int argc, char** argv) {
     QuitWithoutClosing quitFilter;
     app.installEventFilter(&quitFilter);
 
-    const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     const std::string executable = vel::ExecutablePath();
     vel::SystemClock clock;
     std::unique_ptr<vel::AutostartStore> autostart = vel::MakeUserAutostartStore();
@@ -66,7 +64,6 @@ int main(int argc, char** argv) {
         vel::ExtractFilePath(executable),
         executable,
         vel::DefaultFormatSettings(),
-        trayAvailable,
     });
     vel::TFormProjectName projectName(
         [&mainForm](const std::string& name) { return mainForm.ProjectExists(name); });
@@ -89,7 +86,7 @@ int main(int argc, char** argv) {
 
     if (!startHidden) {
         mainForm.show();
-    } else if (!trayAvailable) {
+    } else if (!mainForm.TrayAvailable()) {
         // No tray to come back by: the window waits minimised on the taskbar.
         mainForm.showMinimized();
     }

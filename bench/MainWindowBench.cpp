@@ -105,7 +105,8 @@ class ShownWindow {
 public:
     explicit ShownWindow(const BenchDir& dir)
         : form_(MainFormServices{DefaultFileSystem(), clock_, autostart_, dir.Path(),
-                                 dir.Path() + "veltrum", DefaultFormatSettings(), true}) {
+                                 dir.Path() + "veltrum", DefaultFormatSettings(),
+                                 [] { return true; }}) {
         form_.show();
         if (!QTest::qWaitForWindowExposed(&form_)) throw std::runtime_error("window not exposed");
         QCoreApplication::processEvents();

@@ -9,10 +9,12 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
@@ -158,7 +160,13 @@ TMainForm::TMainForm(MainFormServices services, QWidget* parent)
     list_.SetView(this);
     clock_.SetView(this);
     // Before any window shows; the rest of the creation is skipped.
-    Guarded([this] { FormCreate(); });
+    bool created = false;
+    Guarded([&] {
+        FormCreate();
+        created = true;
+    });
+    // A last project that failed to open is not left highlighted.
+    if (!created) SelectOpenProjectRow();
 }
 
 TMainForm::~TMainForm() {
@@ -189,17 +197,25 @@ void TMainForm::BuildLayout() {
     projectList_->setItemDelegate(new FixedHeightDelegate(kProjectItemHeight, projectList_));
     projectList_->setUniformItemSizes(true);
     projectList_->viewport()->installEventFilter(this);
-    connect(projectList_, &QListWidget::itemSelectionChanged, this, [this] {
-        if (selectingFromCode_) return;
-        Guarded([this] { ProjectListClick(); }, this);
-    });
+    connect(projectList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection&, const QItemSelection& deselected) {
+                if (selectingFromCode_) return;
+                if (!projectList_->selectionModel()->hasSelection()) {
+                    // A click below the items or a Ctrl+click: as in a classic list
+                    // box the user cannot clear the choice, so the item stays.
+                    if (!deselected.isEmpty())
+                        SelectProjectFromCode(deselected.indexes().first().row());
+                    return;
+                }
+                OpenChosenProject();
+            });
     // A click on the item that was already selected opens it again, so a project
     // that failed to open can be tried once more.
     connect(projectList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int row = projectList_->row(item);
         const bool reclicked = row >= 0 && row == selectedAtPress_ && item->isSelected();
         selectedAtPress_ = -1;
-        if (reclicked) Guarded([this] { ProjectListClick(); }, this);
+        if (reclicked) OpenChosenProject();
     });
 
     buttonNewProject_ = MakeButton(client_, "ButtonNewProject", "New", 4, 144, 77);
@@ -257,6 +273,19 @@ void TMainForm::BuildLayout() {
     header->setSectionsClickable(false);
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setMinimumSectionSize(1);
+    // The grid always has a selected row: a click below the rows or a Ctrl+click
+    // that clears it puts the row back.
+    connect(gridSessions_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection&, const QItemSelection& deselected) {
+                QItemSelectionModel* selection = gridSessions_->selectionModel();
+                if (selection->hasSelection() || deselected.isEmpty()) return;
+                const int row = deselected.indexes().first().row();
+                if (row < gridModel_->rowCount()) {
+                    selection->select(
+                        gridModel_->index(row, SessionGridModel::kBeginColumn),
+                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                }
+            });
 
     buttonAddSession_ = MakeButton(client_, "ButtonAddSession", "Add", 248, 284, 77);
     buttonRemoveSession_ = MakeButton(client_, "ButtonRemoveSession", "Remove", 328, 284, 77);
@@ -384,9 +413,9 @@ void TMainForm::LoadSettings() {
     if (settings_.WindowLeft < 0 && settings_.WindowTop < 0) {
         QScreen* screen = QGuiApplication::primaryScreen();
         const QRect area = screen ? screen->geometry() : QRect(0, 0, 0, 0);
-        const QSize outer = frameGeometry().size();
-        move(area.x() + (area.width() - outer.width()) / 2,
-             area.y() + (area.height() - outer.height()) / 2);
+        move(CentredOn(area, frameGeometry().size()));
+        // Before the first show the frame may not be known yet.
+        centring_.Centred(area, pos(), size());
     } else {
         move(settings_.WindowLeft, settings_.WindowTop);
     }
@@ -494,6 +523,19 @@ void TMainForm::UpdateIcon() {
 
 // --- Handlers ---
 
+void TMainForm::OpenChosenProject() {
+    bool opened = false;
+    Guarded(
+        [&] {
+            ProjectListClick();
+            opened = true;
+        },
+        this);
+    // The earlier project stayed open: the list, the panel and the session
+    // commands must all show that one.
+    if (!opened) SelectOpenProjectRow();
+}
+
 void TMainForm::ProjectListClick() {
     if (QListWidgetItem* item = SelectedProjectItem()) list_.LoadProject(ItemProjectName(*item));
 }
@@ -562,7 +604,21 @@ void TMainForm::ButtonPauseContinueClick() {
 }
 
 void TMainForm::TimerTimer() {
-    Guarded([this] { clock_.Tick(); }, this);
+    // A timer does not fire again while its handler runs: an error box opened
+    // here would stop the clock until the user closes it.
+    try {
+        clock_.Tick();
+    } catch (const std::exception& e) {
+        ShowErrorBoxLater(e.what());
+    } catch (...) {
+        ShowErrorBoxLater("Unknown error");
+    }
+}
+
+void TMainForm::ShowErrorBoxLater(std::string message) {
+    QMetaObject::invokeMethod(
+        this, [this, message = std::move(message)] { ShowErrorBox(message, this); },
+        Qt::QueuedConnection);
 }
 
 void TMainForm::ButtonMoreLessClick() {
@@ -634,6 +690,8 @@ void TMainForm::FormClose() {
     // the clock as they were, and the window open.
     timer_->stop();
     list_.Clear();
+    // The grid's rows went with the list: the view must be told.
+    FillSessionGrid();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -678,11 +736,36 @@ void TMainForm::AppMinimize() {
 void TMainForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // Without a tray nothing would bring a hidden window back: it stays minimised.
-    if (event->type() == QEvent::WindowStateChange && minimiseHides_ && services_.TrayAvailable &&
-        isMinimized()) {
+    if (event->type() == QEvent::WindowStateChange && minimiseHides_ && isMinimized() &&
+        TrayAvailable()) {
         QMetaObject::invokeMethod(
             this, [this] { Guarded([this] { AppMinimize(); }, this); }, Qt::QueuedConnection);
     }
+}
+
+bool TMainForm::TrayAvailable() const {
+    return services_.TrayAvailable ? services_.TrayAvailable()
+                                   : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    RecentreWithFrame();
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // The window manager's frame arrives with a move of the client area.
+    if (isVisible()) RecentreWithFrame();
+}
+
+void TMainForm::RecentreWithFrame() {
+    if (!centring_.Pending()) return;
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (const std::optional<QPoint> place = centring_.FrameKnown(pos(), frame)) move(*place);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -715,6 +798,19 @@ int TMainForm::SelectedSessionRow() const {
 void TMainForm::SelectProjectFromCode(int row) {
     selectingFromCode_ = true;
     projectList_->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    selectingFromCode_ = false;
+}
+
+void TMainForm::SelectOpenProjectRow() {
+    const std::string& open = list_.CurrentProject();
+    for (int i = 0; !open.empty() && i < projectList_->count(); ++i) {
+        if (ItemProjectName(*projectList_->item(i)) == open) {
+            SelectProjectFromCode(i);
+            return;
+        }
+    }
+    selectingFromCode_ = true;
+    projectList_->clearSelection();
     selectingFromCode_ = false;
 }
 

@@ -4,6 +4,7 @@
 // clock, the settings record and the tray icon for the whole run.
 
 #include <QMainWindow>
+#include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/FormatSettings.h"
 #include "storage/ProjectDirectory.h"
 #include "storage/Settings.h"
+#include "ui/MainFormPlacement.h"
 
 class QAction;
 class QListWidget;
@@ -45,7 +47,9 @@ struct MainFormServices {
     std::string AppDir;          // with its trailing separator; all files lie in it
     std::string ExecutablePath;  // what the autostart entry starts
     FormatSettings Formats;
-    bool TrayAvailable = true;  // false: minimising never hides the window
+    // Asked at start and at each minimising: a panel started after the program
+    // brings its tray later. False: minimising never hides the window.
+    std::function<bool()> TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
 };
 
 // What the window asks of its dialogs.
@@ -95,6 +99,8 @@ public:
     // The status panel's rich text as last built.
     const std::string& StatusRtf() const { return statusRtf_; }
     TrayPresence& Tray() { return *tray_; }
+    // Whether a tray is there now to bring a hidden window back.
+    bool TrayAvailable() const;
 
     // Views: they redraw from the state and never change it.
     void UpdateInfo() override;
@@ -104,7 +110,8 @@ public:
     void FillProjectList();
     void UpdateIcon();
 
-    // The timer's handler, guarded like every other.
+    // The timer's handler. It returns at once even when the tick fails: the error
+    // box waits in a call of its own, so the timer goes on firing meanwhile.
     void TimerTimer();
     // The close confirmation alone, as the end of the desktop session asks it.
     bool QueryEndSession();
@@ -116,6 +123,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -124,10 +133,16 @@ private:
     void LoadSettings();
     void SetClientWidth(int width);
     void FitStatusPanel();
+    // Centres once more when the window manager's frame has become known.
+    void RecentreWithFrame();
+    void ShowErrorBoxLater(std::string message);
     // Runs a step that may fail after the session list changed, and refills the
     // grid either way.
     void RefillGridAfter(const std::function<void()>& step);
 
+    // The user's choice in the project list; a project that fails to open leaves
+    // the earlier one open and selected.
+    void OpenChosenProject();
     void ProjectListClick();
     void ButtonNewProjectClick();
     void ButtonDeleteProjectClick();
@@ -149,6 +164,8 @@ private:
     QListWidgetItem* SelectedProjectItem() const;
     int SelectedSessionRow() const;
     void SelectProjectFromCode(int row);
+    // Selects the open project's row, or none when no project is open.
+    void SelectOpenProjectRow();
     void SelectSessionRow(int row);
 
     MainFormServices services_;
@@ -183,6 +200,7 @@ private:
     int selectedAtPress_ = -1;        // the selected row when the mouse went down
     bool minimiseHides_ = false;      // set at the end of creation
     bool inCloseEvent_ = false;
+    CentringAfterShow centring_;
 };
 
 }  // namespace vel

@@ -1,6 +1,9 @@
 // The clock's commands from the window: control states, captions, the status
 // panel, the grid and the tray picture as a session is counted.
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTextBlock>
@@ -157,20 +160,39 @@ TEST_F(MainFormClockTest, BeginInFrontOfALaterSessionTicksItsOwnRow) {
     EXPECT_EQ(Find<QTableView>("GridSessions")->model()->rowCount(), 3);
 }
 
-TEST_F(MainFormClockTest, ATickThatCannotSaveReportsOnceAndCountsOn) {
+TEST_F(MainFormClockTest, ATickThatCannotSaveReturnsAtOnceAndReportsOnce) {
     Click("ButtonBeginEnd");
     files.FailCreates = true;
     Tick(61);  // more than a minute since Begin's save: this one autosaves
+    // The handler is back before any box opens, so the timer can fire again.
+    EXPECT_TRUE(boxes.Seen().empty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // While the box waits, ticks go on counting; the same failure opens no second box.
+    double lengthInBox = 0;
+    boxes.Then([&](QWidget* box) {
+        Tick(1);
+        Tick(1);
+        QCoreApplication::processEvents();
+        lengthInBox = form->SessionList().Sessions()[1].SessionLength;
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
+    EXPECT_EQ(boxes.Seen()[0].Text, "Cannot create file " + dir.File("Alpha.velp") + ".");
+    EXPECT_NEAR(lengthInBox * 86400, 63, 1e-3);
     Tick(1);
-    Tick(1);
-    EXPECT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.Seen().size(), 1u);
     EXPECT_TRUE(form->findChild<QTimer*>("Timer")->isActive());
 
     files.FailCreates = false;
     Tick(1);
+    QCoreApplication::processEvents();
     const std::vector<TSession> stored = ReadProject("Alpha");
     ASSERT_EQ(stored.size(), 2u);
-    EXPECT_NEAR(stored[1].SessionLength * 86400, 64, 1e-3);
+    EXPECT_NEAR(stored[1].SessionLength * 86400, 65, 1e-3);
+    EXPECT_EQ(boxes.Seen().size(), 1u);
 }
 
 TEST_F(MainFormClockTest, ABeginThatCannotSaveLeavesCaptionsAndStaysIdle) {

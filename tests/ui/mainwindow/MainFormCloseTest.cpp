@@ -1,5 +1,7 @@
 // Closing the window, the end of the desktop session, the tray icon and minimising.
 #include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTimer>
 #include <filesystem>
 
@@ -163,12 +165,50 @@ TEST_F(MainFormTest, MinimisingHidesTheWindowIntoTheTrayAndAClickRestoresIt) {
     EXPECT_FALSE(form->isMinimized());
 }
 
-TEST_F(MainFormTest, WithoutATrayMinimisingKeepsTheWindowMinimised) {
-    CreateShown(false);
+struct TrayAtMinimiseCase {
+    const char* What;
+    bool AtStart;
+    bool AtMinimise;
+};
+
+void PrintTo(const TrayAtMinimiseCase& c, std::ostream* out) {
+    *out << c.What;
+}
+
+class TrayAtMinimiseTest : public MainFormTest,
+                           public ::testing::WithParamInterface<TrayAtMinimiseCase> {};
+
+// A panel started after the program (a logon with autostart) brings its tray late;
+// one that quits takes it away. What counts is the tray at the moment of minimising.
+TEST_P(TrayAtMinimiseTest, MinimisingHidesOnlyWhenATrayIsThereThen) {
+    CreateShown(GetParam().AtStart);
+    trayShown = GetParam().AtMinimise;
     form->showMinimized();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(form->isMinimized());
+    EXPECT_EQ(form->isVisible(), !GetParam().AtMinimise);
+    EXPECT_EQ(form->TrayAvailable(), GetParam().AtMinimise);
+    if (form->isVisible()) {
+        EXPECT_TRUE(form->isMinimized());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trays, TrayAtMinimiseTest,
+    ::testing::Values(TrayAtMinimiseCase{"never a tray", false, false},
+                      TrayAtMinimiseCase{"a tray that comes later", false, true},
+                      TrayAtMinimiseCase{"a tray that goes away", true, false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(MainFormTest, AClosedWindowsGridKnowsItsListIsEmpty) {
+    WriteProject("Alpha", {{kNow - 2, kOneHour}, {kNow - 1, kOneHour}});
+    WriteSettings(QuietSettings("Alpha"));
+    CreateShown();
+    auto* grid = form->findChild<QTableView*>("GridSessions");
+    ASSERT_EQ(grid->verticalHeader()->count(), 2);
+    ASSERT_TRUE(CloseWindow());
+    EXPECT_EQ(form->SessionList().SessionCount(), 0);
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->verticalHeader()->count(), grid->model()->rowCount());
 }
 
 TEST_F(MainFormTest, DestroyingTheWindowRemovesTheTrayIcon) {

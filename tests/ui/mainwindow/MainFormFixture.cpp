@@ -43,9 +43,10 @@ MainFormTest::~MainFormTest() {
 }
 
 TMainForm& MainFormTest::Create(bool trayAvailable) {
-    form = std::make_unique<TMainForm>(MainFormServices{files, clock, autostart, dir.Path(),
-                                                        dir.File("veltrum"),
-                                                        DefaultFormatSettings(), trayAvailable});
+    trayShown = trayAvailable;
+    form = std::make_unique<TMainForm>(
+        MainFormServices{files, clock, autostart, dir.Path(), dir.File("veltrum"),
+                         DefaultFormatSettings(), [this] { return trayShown; }});
     auto scripted = std::make_unique<ScriptedDialogs>();
     dialogs = scripted.get();
     form->SetDialogs(std::move(scripted));

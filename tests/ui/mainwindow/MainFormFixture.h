@@ -62,6 +62,7 @@ protected:
     FaultyFileSystem files;
     ModalBoxes boxes;
     ScriptedDialogs* dialogs = nullptr;  // owned by the form
+    bool trayShown = true;               // what the window hears when it asks for a tray
     std::unique_ptr<TMainForm> form;
 
     ~MainFormTest() override;

@@ -87,6 +87,66 @@ TEST_F(MainFormProjectsTest, DeleteAsksAndOnYesRemovesTheFileAndClosesTheProject
     EXPECT_FALSE(Enabled("ButtonAddSession"));
 }
 
+// How a user might try to clear the list's selection.
+enum class Clearing { ClickBelowTheItems, CtrlClickOnTheItem, CtrlSpace };
+
+struct ClearingCase {
+    const char* What;
+    Clearing How;
+};
+
+void PrintTo(const ClearingCase& c, std::ostream* out) {
+    *out << c.What;
+}
+
+class KeptSelectionTest : public MainFormProjectsTest,
+                          public ::testing::WithParamInterface<ClearingCase> {};
+
+TEST_P(KeptSelectionTest, TheOpenProjectStaysSelectedAndItsCommandsAct) {
+    ClickProject("Beta");
+    const int beta = SelectedProjectRow();
+    ASSERT_GE(beta, 0);
+    QListWidget* list = List();
+    switch (GetParam().How) {
+        case Clearing::ClickBelowTheItems: {
+            const QRect last = list->visualItemRect(list->item(list->count() - 1));
+            ASSERT_LT(last.bottom() + 20, list->viewport()->height());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              QPoint(last.center().x(), last.bottom() + 10));
+            break;
+        }
+        case Clearing::CtrlClickOnTheItem:
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              list->visualItemRect(list->item(beta)).center());
+            break;
+        case Clearing::CtrlSpace:
+            QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+            break;
+    }
+    EXPECT_EQ(SelectedProjectRow(), beta);
+    EXPECT_EQ(Open(), "Beta");
+
+    boxes.Answer("ButtonNo");
+    Click("ButtonDeleteProject");
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen()[0].Text, "Are you sure you wish to remove project 'Beta'?");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, KeptSelectionTest,
+    ::testing::Values(ClearingCase{"a click below the items", Clearing::ClickBelowTheItems},
+                      ClearingCase{"a Ctrl+click on the item", Clearing::CtrlClickOnTheItem},
+                      ClearingCase{"Ctrl+Space", Clearing::CtrlSpace}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(MainFormProjectsTest, AClickBelowTheItemsSelectsNothingWhenNothingWasSelected) {
+    QListWidget* list = List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(10, list->viewport()->height() - 5));
+    EXPECT_EQ(SelectedProjectRow(), -1);
+    EXPECT_EQ(Open(), "");
+}
+
 TEST_F(MainFormProjectsTest, DeleteAndRenameNeedASelectedItem) {
     Click("ButtonDeleteProject");
     Click("ButtonRenameProject");
@@ -172,6 +232,9 @@ TEST_P(ProjectFaultTest, OpeningShowsTheErrorAndTheWindowGoesOn) {
     EXPECT_EQ(Open(), "Alpha");
     EXPECT_EQ(form->SessionList().SessionCount(), 1);
     EXPECT_TRUE(form->isVisible());
+    // The list shows the project that stayed open, not the one that failed.
+    ASSERT_GE(SelectedProjectRow(), 0);
+    EXPECT_EQ(ListedProjects()[static_cast<std::size_t>(SelectedProjectRow())], "Alpha");
 
     // The window goes on: the open project still counts and saves.
     Click("ButtonBeginEnd");
@@ -194,6 +257,17 @@ INSTANTIATE_TEST_SUITE_P(Faults, ProjectFaultTest,
                                            FaultCase{"deleted", Fault::DeletedBehind},
                                            FaultCase{"made a directory", Fault::MadeADirectory}),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(MainFormProjectsTest, AFailedFirstOpenLeavesNoItemSelected) {
+    std::filesystem::remove(dir.File("Beta.velp"));
+    ClickProject("Beta");
+    ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
+    EXPECT_EQ(Open(), "");
+    EXPECT_EQ(SelectedProjectRow(), -1);
+    // With nothing selected the project commands have nothing to act on.
+    Click("ButtonDeleteProject");
+    EXPECT_EQ(boxes.Seen().size(), 1u);
+}
 
 TEST_F(MainFormProjectsTest, ASaveOverADirectoryShowsTheErrorAndTheClockStaysIdle) {
     ClickProject("Beta");

@@ -1,6 +1,7 @@
 // Sessions added, removed and edited by hand in the widened window.
 #include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 
 #include "tests/ui/mainwindow/MainFormFixture.h"
 
@@ -84,6 +85,44 @@ TEST_F(MainFormSessionsTest, RemoveAsksAboutTheSelectedRow) {
     // The grid keeps a selected row after the refill, as it always has one.
     EXPECT_EQ(SelectedGridRow(), 1);
 }
+
+struct GridClearingCase {
+    const char* What;
+    bool BelowTheRows;  // else a Ctrl+click on the selected row
+};
+
+void PrintTo(const GridClearingCase& c, std::ostream* out) {
+    *out << c.What;
+}
+
+class GridKeptRowTest : public MainFormSessionsTest,
+                        public ::testing::WithParamInterface<GridClearingCase> {};
+
+TEST_P(GridKeptRowTest, TheGridKeepsItsSelectedRowAndRemoveActsOnIt) {
+    SelectGridRow(1);
+    auto* grid = Find<QTableView>("GridSessions");
+    const QRect row = grid->visualRect(grid->model()->index(1, 0));
+    if (GetParam().BelowTheRows) {
+        const QRect last = grid->visualRect(grid->model()->index(2, 0));
+        ASSERT_LT(last.bottom() + 20, grid->viewport()->height());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          QPoint(last.center().x(), last.bottom() + 10));
+    } else {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+    }
+    EXPECT_EQ(SelectedGridRow(), 1);
+
+    boxes.Answer("ButtonYes");
+    Click("ButtonRemoveSession");
+    const std::vector<TSession> stored = ReadProject("Alpha");
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].SessionBegin, kSessions[2].SessionBegin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GridKeptRowTest,
+                         ::testing::Values(GridClearingCase{"a click below the rows", true},
+                                           GridClearingCase{"a Ctrl+click on the row", false}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(MainFormSessionsTest, AnEditedSessionMovesToItsSortedPlace) {
     SelectGridRow(2);

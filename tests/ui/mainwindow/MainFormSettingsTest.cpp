@@ -169,6 +169,7 @@ TEST_P(CreateErrorTest, ShowsTheErrorAtOnceAndKeepsTheLayoutsPlace) {
     EXPECT_EQ(form->ClientWidth(), 245);
     EXPECT_EQ(Caption("ButtonMoreLess"), "&All sessions >>");
     EXPECT_EQ(form->SessionList().CurrentProject(), "");
+    EXPECT_EQ(SelectedProjectRow(), -1);
     EXPECT_FALSE(Enabled("ButtonBeginEnd"));
     // The steps before the settings were done.
     EXPECT_EQ(form->windowTitle(), "Veltrum");

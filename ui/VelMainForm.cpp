@@ -31,6 +31,7 @@
 #include "ui/ModalResult.h"
 #include "ui/RtfReader.h"
 #include "ui/RtfView.h"
+#include "ui/SessionGridDelegate.h"
 #include "ui/SessionGridModel.h"
 #include "ui/StatusPanelText.h"
 #include "ui/TrayPresence.h"
@@ -254,6 +255,7 @@ void TMainForm::BuildLayout() {
     gridModel_ = new SessionGridModel(list_, services_.Formats, this);
     gridSessions_ = Place(new QTableView(client_), "GridSessions", 248, 20, 237, 257);
     gridSessions_->setModel(gridModel_);
+    gridSessions_->setItemDelegate(new SessionGridDelegate(gridSessions_));
     gridSessions_->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridSessions_->setSelectionMode(QAbstractItemView::SingleSelection);
     gridSessions_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -351,8 +353,9 @@ void TMainForm::FormCreate() {
     const int gridClientWidth = gridSessions_->width() - 2 * gridSessions_->frameWidth();
     const QString widestBegin =
         QString::fromStdString(DateTimeToStr(kWidestBegin, services_.Formats));
-    const int firstColumn = std::max(
-        gridClientWidth / 2, gridSessions_->fontMetrics().horizontalAdvance(widestBegin) + 8);
+    const int beginRoom = gridSessions_->fontMetrics().horizontalAdvance(widestBegin) +
+                          2 * SessionGridDelegate::TextMargin(gridSessions_) + 2;
+    const int firstColumn = std::max(gridClientWidth / 2, beginRoom);
     gridSessions_->setColumnWidth(SessionGridModel::kBeginColumn, firstColumn);
     gridSessions_->setColumnWidth(SessionGridModel::kLengthColumn,
                                   gridClientWidth - firstColumn - 2);
@@ -751,6 +754,10 @@ bool TMainForm::TrayAvailable() const {
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     RecentreWithFrame();
+    // Some window managers tell the frame only after the showing is over.
+    if (centring_.Pending()) {
+        QTimer::singleShot(0, this, [this] { Guarded([this] { RecentreWithFrame(); }, this); });
+    }
 }
 
 void TMainForm::moveEvent(QMoveEvent* event) {

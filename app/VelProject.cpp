@@ -87,7 +87,11 @@ int main(int argc, char** argv) {
     if (!startHidden) {
         mainForm.show();
     } else if (!mainForm.TrayAvailable()) {
-        // No tray to come back by: the window waits minimised on the taskbar.
+        // No tray to come back by: the window waits minimised on the taskbar. Shown
+        // first: a window manager takes no minimise request for a window it does
+        // not manage yet, and a window minimised before its first showing came up
+        // in its normal state.
+        mainForm.show();
         mainForm.showMinimized();
     }
 

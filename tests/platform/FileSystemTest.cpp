@@ -319,6 +319,9 @@ TEST_F(FileSystemTest, ReplaceRefusesPlacesThatCannotHoldTheFile) {
 }
 
 TEST_F(FileSystemTest, NoRoomForTheTemporaryFileKeepsTheEarlierFile) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own";
+#endif
     const std::string path = dir_.File("p.velp");
     dir_.Write("p.velp", "earlier");
     // With one descriptor left the target opens but the temporary file cannot be made.

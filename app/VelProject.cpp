@@ -65,11 +65,14 @@ int main(int argc, char** argv) {
         executable,
         vel::DefaultFormatSettings(),
     });
+    // The main window is their parent, so they are modal to it alone and the tray icon
+    // still shows or hides it while one of them waits.
     vel::TFormProjectName projectName(
-        [&mainForm](const std::string& name) { return mainForm.ProjectExists(name); });
-    vel::TFormSession session(clock, vel::DefaultFormatSettings());
-    vel::TFormAbout about;
-    vel::TFormSettings settings(mainForm.Settings(), [&mainForm] { mainForm.SaveSettings(); });
+        [&mainForm](const std::string& name) { return mainForm.ProjectExists(name); }, &mainForm);
+    vel::TFormSession session(clock, vel::DefaultFormatSettings(), &mainForm);
+    vel::TFormAbout about(&mainForm);
+    vel::TFormSettings settings(
+        mainForm.Settings(), [&mainForm] { mainForm.SaveSettings(); }, &mainForm);
     mainForm.SetDialogs(projectName, session, about, settings);
 
     QObject::connect(&mainForm, &vel::TMainForm::formClosed, &app,

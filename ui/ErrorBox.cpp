@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "ui/WindowStyle.h"
+
 namespace vel {
 
 std::string ErrorBoxText(const std::string& message) {
@@ -14,7 +16,7 @@ void ShowErrorBox(const std::string& message, QWidget* parent) {
                     QString::fromStdString(ErrorBoxText(message)), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);  // names are the user's text, never markup
-    box.exec();
+    ExecModal(box);
 }
 
 }  // namespace vel

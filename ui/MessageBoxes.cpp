@@ -20,7 +20,7 @@ int ConfirmBox(const std::string& question, QWidget* parent) {
     box.setEscapeButton(no);
     box.adjustSize();
     CentreOnScreen(&box);
-    box.exec();
+    ExecModal(box);
     return box.clickedButton() == yes ? kModalYes : kModalNo;
 }
 
@@ -29,7 +29,7 @@ void WarningBox(const std::string& message, QWidget* parent) {
                     QString::fromStdString(message), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("WarningBox"));
     box.setTextFormat(Qt::PlainText);  // names are the user's text, never markup
-    box.exec();
+    ExecModal(box);
 }
 
 }  // namespace vel

@@ -18,7 +18,7 @@ TModalForm::TModalForm(QWidget* parent)
 int TModalForm::ShowModal() {
     CentreOnScreen(this);
     if (QWidget* focus = lastFocus_ ? lastFocus_.data() : firstFocus_) focus->setFocus();
-    return exec() == kModalOK ? kModalOK : kModalCancel;
+    return ExecModal(*this) == kModalOK ? kModalOK : kModalCancel;
 }
 
 void TModalForm::reject() {

@@ -729,6 +729,11 @@ void TMainForm::WMTrayIcon() {
         show();
         raise();
         activateWindow();
+        // A dialog that waits on the window stays in front of it, where it can be answered.
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+            modal->raise();
+            modal->activateWindow();
+        }
     }
 }
 

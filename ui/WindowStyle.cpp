@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QDialog>
 #include <QFont>
 #include <QFontDatabase>
 #include <QMargins>
@@ -123,6 +124,11 @@ void CentreOnScreen(QWidget* window) {
     }
     // A window's position is that of its frame, also before the frame is known.
     window->move(CentredFramePosition(*window, margins));
+}
+
+int ExecModal(QDialog& dialog) {
+    dialog.setWindowModality(dialog.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    return dialog.exec();
 }
 
 }  // namespace vel

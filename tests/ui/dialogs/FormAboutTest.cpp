@@ -92,5 +92,23 @@ TEST_F(FormAboutTest, EscDoesNothingAndTheCloseBoxCloses) {
     EXPECT_EQ(result, kModalCancel);
 }
 
+// A dialog of the main window is modal to that window alone, so the tray icon still
+// answers while it waits; one without a parent blocks the whole program.
+TEST(ModalityTest, ADialogWithAParentBlocksOnlyThatWindow) {
+    QWidget owner;
+    test::ShowActive(owner);
+    for (QWidget* parent : {&owner, static_cast<QWidget*>(nullptr)}) {
+        TFormAbout about(parent);
+        Qt::WindowModality shown = Qt::NonModal;
+        test::RunModal(
+            about, [&] { return about.ShowModal(); },
+            [&] {
+                shown = about.windowModality();
+                QTest::mouseClick(about.ButtonOK, Qt::LeftButton);
+            });
+        EXPECT_EQ(shown, parent ? Qt::WindowModal : Qt::ApplicationModal);
+    }
+}
+
 }  // namespace
 }  // namespace vel

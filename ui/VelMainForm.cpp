@@ -587,8 +587,7 @@ void TMainForm::ButtonBeginEndClick() {
         buttonBeginEnd_->setText(QString::fromLatin1(kEndCaption));
     }
     buttonPauseContinue_->setText(QString::fromLatin1(kPauseCaption));
-    UpdateInfo();
-    UpdateButtons();
+    // The clock has refreshed the panel and the buttons; the icon is the window's own.
     UpdateIcon();
 }
 
@@ -601,8 +600,7 @@ void TMainForm::ButtonPauseContinueClick() {
         clock_.Pause();
         buttonPauseContinue_->setText(QString::fromLatin1(kContinueCaption));
     }
-    UpdateInfo();
-    UpdateButtons();
+    // The clock has refreshed the panel and the buttons; the icon is the window's own.
     UpdateIcon();
 }
 

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +17,7 @@
 #include "core/SessionClock.h"
 #include "core/SessionList.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/TempDir.h"
 
 namespace vel {
 namespace {
@@ -25,27 +25,8 @@ namespace {
 constexpr int kBigProject = 1'000'000;
 
 // One folder for the whole run, removed at exit.
-class BenchDir {
-public:
-    BenchDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "veltrum-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern + "/";
-    }
-    ~BenchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + name; }
-
-private:
-    std::string path_;
-};
-
-BenchDir& Dir() {
-    static BenchDir dir;
+test::TempDir& Dir() {
+    static test::TempDir dir;
     return dir;
 }
 

@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -30,6 +29,7 @@
 #include "platform/FormatSettings.h"
 #include "storage/Settings.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/TempDir.h"
 #include "ui/VelMainForm.h"
 
 namespace vel {
@@ -41,30 +41,9 @@ constexpr double kMiB = 1024.0 * 1024.0;
 // after which a tick saves.
 constexpr int kSecondsPerRound = 50;
 
-// A folder of its own for each window, removed with it.
-class BenchDir {
-public:
-    BenchDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "veltrum-uibench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern + "/";
-    }
-    ~BenchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    BenchDir(const BenchDir&) = delete;
-    BenchDir& operator=(const BenchDir&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 // count sessions, all before kNow, written a block at a time so that no large
 // buffer is left in the allocator before memory is measured.
-void WriteProject(const BenchDir& dir, const std::string& name, int count) {
+void WriteProject(const test::TempDir& dir, const std::string& name, int count) {
     std::ofstream out(dir.Path() + name + ".velp", std::ios::binary | std::ios::trunc);
     constexpr int kBlock = 4096;
     std::vector<TSession> block;
@@ -82,7 +61,7 @@ void WriteProject(const BenchDir& dir, const std::string& name, int count) {
 }
 
 // No prompt on exit, the grid shown, lastProject opened at start.
-void WriteSettings(const BenchDir& dir, const std::string& lastProject) {
+void WriteSettings(const test::TempDir& dir, const std::string& lastProject) {
     TSettings settings;
     settings.PromptOnExit = 0;
     settings.AllSessions = 1;
@@ -103,7 +82,7 @@ public:
 // The window as the program shows it, over dir and a fake clock at kNow.
 class ShownWindow {
 public:
-    explicit ShownWindow(const BenchDir& dir)
+    explicit ShownWindow(const test::TempDir& dir)
         : form_(MainFormServices{DefaultFileSystem(), clock_, autostart_, dir.Path(),
                                  dir.Path() + "veltrum", DefaultFormatSettings(),
                                  [] { return true; }}) {
@@ -148,7 +127,7 @@ private:
 // One tick of a running session in a project of range(0) sessions, with its repaint.
 void BM_Tick(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    BenchDir dir;
+    test::TempDir dir;
     WriteProject(dir, "Work", count);
     WriteSettings(dir, "Work");
     ShownWindow window(dir);
@@ -189,7 +168,7 @@ void BM_Tick(benchmark::State& state) {
 // The sum that every tick's status panel shows, alone.
 void BM_ProjectTotal(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    BenchDir dir;
+    test::TempDir dir;
     WriteProject(dir, "Work", count);
     test::FakeClock clock(kNow);
     TSessionList list(DefaultFileSystem(), clock, dir.Path());
@@ -201,7 +180,7 @@ void BM_ProjectTotal(benchmark::State& state) {
 // timing, a click on another (empty) project.
 void BM_OpenProject(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    BenchDir dir;
+    test::TempDir dir;
     WriteProject(dir, "Other", 0);
     WriteProject(dir, "Target", count);
     WriteSettings(dir, "Other");
@@ -241,7 +220,7 @@ double ResidentMiB() {
 // range(0) sessions: the difference in resident memory.
 void BM_WindowMemory(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    BenchDir dir;
+    test::TempDir dir;
     WriteProject(dir, "Empty", 0);
     WriteProject(dir, "Large", count);
     WriteSettings(dir, "Empty");

@@ -11,6 +11,7 @@
 #include "ui/AboutText.h"
 #include "ui/ErrorBox.h"
 #include "ui/ModalResult.h"
+#include "ui/WindowStyle.h"
 
 namespace vel {
 
@@ -367,9 +368,7 @@ TFormAbout::TFormAbout(QWidget* parent) : TModalForm(parent) {
     setWindowTitle(QStringLiteral("About..."));
     setFixedSize(273, 141);
 
-    MemoAbout = new QTextEdit(this);
-    MemoAbout->setObjectName(QStringLiteral("MemoAbout"));
-    MemoAbout->setGeometry(4, 8, 265, 101);
+    MemoAbout = Place(new QTextEdit(this), "MemoAbout", 4, 8, 265, 101);
     MemoAbout->setReadOnly(true);
     MemoAbout->setAcceptRichText(false);
     MemoAbout->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -382,9 +381,7 @@ TFormAbout::TFormAbout(QWidget* parent) : TModalForm(parent) {
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     MemoAbout->setPalette(palette);
 
-    ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setGeometry(192, 112, 75, 25);
+    ButtonOK = Place(new QPushButton(QStringLiteral("&OK"), this), "ButtonOK", 192, 112, 75, 25);
     ButtonOK->setDefault(true);
 
     setTabOrder(ButtonOK, MemoAbout);

@@ -7,6 +7,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ModalResult.h"
+#include "ui/WindowStyle.h"
 
 namespace vel {
 
@@ -17,17 +18,11 @@ TFormProjectName::TFormProjectName(std::function<bool(const std::string&)> proje
     setWindowTitle(QStringLiteral("Project name"));
     setFixedSize(321, 77);
 
-    LabelName = new QLabel(QStringLiteral("Project name"), this);
-    LabelName->setObjectName(QStringLiteral("LabelName"));
-    LabelName->setGeometry(4, 4, 313, 13);
+    LabelName = Place(new QLabel(QStringLiteral("Project name"), this), "LabelName", 4, 4, 313, 13);
 
-    EditName = new QLineEdit(this);
-    EditName->setObjectName(QStringLiteral("EditName"));
-    EditName->setGeometry(4, 20, 313, 21);
+    EditName = Place(new QLineEdit(this), "EditName", 4, 20, 313, 21);
 
-    ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setGeometry(240, 48, 75, 25);
+    ButtonOK = Place(new QPushButton(QStringLiteral("&OK"), this), "ButtonOK", 240, 48, 75, 25);
     ButtonOK->setDefault(true);
 
     setTabOrder(EditName, ButtonOK);

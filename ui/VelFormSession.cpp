@@ -7,6 +7,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/MaskEdit.h"
 #include "ui/ModalResult.h"
+#include "ui/WindowStyle.h"
 
 namespace vel {
 
@@ -25,25 +26,19 @@ TFormSession::TFormSession(const Clock& clock, const FormatSettings& formats, QW
     setWindowTitle(QStringLiteral("Session"));
     setFixedSize(321, 77);
 
-    LabelBegin = new QLabel(QStringLiteral("Session begin"), this);
-    LabelBegin->setObjectName(QStringLiteral("LabelBegin"));
-    LabelBegin->setGeometry(4, 4, 153, 13);
+    LabelBegin =
+        Place(new QLabel(QStringLiteral("Session begin"), this), "LabelBegin", 4, 4, 153, 13);
 
-    LabelLength = new QLabel(QStringLiteral("Session length"), this);
-    LabelLength->setObjectName(QStringLiteral("LabelLength"));
-    LabelLength->setGeometry(164, 4, 153, 13);
+    LabelLength =
+        Place(new QLabel(QStringLiteral("Session length"), this), "LabelLength", 164, 4, 153, 13);
 
-    EditBegin = new MaskEdit(kBeginMask, formats_.TimeSeparator, this);
-    EditBegin->setObjectName(QStringLiteral("EditBegin"));
-    EditBegin->setGeometry(4, 20, 153, 21);
+    EditBegin =
+        Place(new MaskEdit(kBeginMask, formats_.TimeSeparator, this), "EditBegin", 4, 20, 153, 21);
 
-    EditLength = new MaskEdit(kLengthMask, formats_.TimeSeparator, this);
-    EditLength->setObjectName(QStringLiteral("EditLength"));
-    EditLength->setGeometry(164, 20, 147, 21);
+    EditLength = Place(new MaskEdit(kLengthMask, formats_.TimeSeparator, this), "EditLength", 164,
+                       20, 147, 21);
 
-    ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setGeometry(240, 48, 75, 25);
+    ButtonOK = Place(new QPushButton(QStringLiteral("&OK"), this), "ButtonOK", 240, 48, 75, 25);
     ButtonOK->setDefault(true);
 
     setTabOrder(ButtonOK, EditBegin);

@@ -126,13 +126,6 @@ std::string ItemProjectName(const QListWidgetItem& item) {
     return item.data(kProjectNameRole).toByteArray().toStdString();
 }
 
-template <class Widget>
-Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
                         int width) {
     auto* button =

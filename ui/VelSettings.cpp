@@ -6,6 +6,7 @@
 
 #include "ui/ErrorBox.h"
 #include "ui/ModalResult.h"
+#include "ui/WindowStyle.h"
 
 namespace vel {
 
@@ -16,22 +17,17 @@ TFormSettings::TFormSettings(TSettings& settings, std::function<void()> saveSett
     setWindowTitle(QStringLiteral("Settings"));
     setFixedSize(270, 81);
 
-    CBPromptOnExit = new QCheckBox(QStringLiteral("&Prompt on exit"), this);
-    CBPromptOnExit->setObjectName(QStringLiteral("CBPromptOnExit"));
-    CBPromptOnExit->setGeometry(8, 8, 257, 17);
+    CBPromptOnExit = Place(new QCheckBox(QStringLiteral("&Prompt on exit"), this), "CBPromptOnExit",
+                           8, 8, 257, 17);
 
-    CBRunOnStartup = new QCheckBox(QStringLiteral("&Run on startup"), this);
-    CBRunOnStartup->setObjectName(QStringLiteral("CBRunOnStartup"));
-    CBRunOnStartup->setGeometry(8, 28, 257, 17);
+    CBRunOnStartup = Place(new QCheckBox(QStringLiteral("&Run on startup"), this), "CBRunOnStartup",
+                           8, 28, 257, 17);
 
-    ButtonOK = new QPushButton(QStringLiteral("&OK"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setGeometry(192, 52, 75, 25);
+    ButtonOK = Place(new QPushButton(QStringLiteral("&OK"), this), "ButtonOK", 192, 52, 75, 25);
     ButtonOK->setDefault(true);
 
-    ButtonCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setGeometry(112, 52, 75, 25);
+    ButtonCancel =
+        Place(new QPushButton(QStringLiteral("&Cancel"), this), "ButtonCancel", 112, 52, 75, 25);
 
     setTabOrder(CBPromptOnExit, CBRunOnStartup);
     setTabOrder(CBRunOnStartup, ButtonOK);

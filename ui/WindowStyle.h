@@ -2,6 +2,8 @@
 // The look every window shares: "MS Sans Serif" at 11 px where installed, the
 // system's sans font otherwise; the button-face background.
 
+#include <QString>
+
 class QDialog;
 class QFont;
 class QWidget;
@@ -9,6 +11,14 @@ class QWidget;
 namespace vel {
 
 QFont FormFont();
+
+// Names a control after its role and puts it at its place in the client area.
+template <class Widget>
+Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
 
 // Font, button-face colour; for dialogs also centred on the screen at their next showing.
 void ApplyFormStyle(QWidget* window);

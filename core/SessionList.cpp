@@ -60,7 +60,7 @@ void TSessionList::SaveProject() {
         throw EFCreateError(ProjectFileName(currentProject_));
     }
     // The file it was read from, so "Name.VELP" stays that file.
-    fs_.ReplaceFile(currentFile_, RecordBytes(sessions_));
+    fs_.ReplaceContents(currentFile_, RecordBytes(sessions_));
     lastSave_ = clock_.Now();
 }
 

@@ -25,10 +25,10 @@ public:
                       const std::function<char*(std::size_t)>&) override {
         abort();
     }
-    void ReplaceFile(const std::string&, std::string_view) override { abort(); }
+    void ReplaceContents(const std::string&, std::string_view) override { abort(); }
     bool FileExists(const std::string&) override { abort(); }
     std::vector<DirEntry> ListDirectory(const std::string&) override { abort(); }
-    bool DeleteFile(const std::string&) override { abort(); }
+    bool RemoveFile(const std::string&) override { abort(); }
     bool RenameNoReplace(const std::string&, const std::string&) override { abort(); }
 };
 

@@ -69,7 +69,7 @@ void WriteWhole(const std::string& path, std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static RunFolder folder;
     static NoAutostart autostart;
-    PosixFileSystem files;
+    NativeFileSystem files;
     TSettingsStore store(files, folder.Path(), autostart, "/nowhere/veltrum");
 
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

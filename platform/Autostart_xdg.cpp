@@ -118,7 +118,7 @@ void XdgAutostartStore::SetEntry(const std::string& name, const std::string& exe
     entry += "Exec=" + DesktopExecValue(executable, argument) + "\n";
     entry += "Terminal=false\nX-GNOME-Autostart-enabled=true\n";
     try {
-        fs_.ReplaceFile(path, entry);
+        fs_.ReplaceContents(path, entry);
     } catch (const Exception&) {
         throw EAutostartError(name);
     }
@@ -126,7 +126,7 @@ void XdgAutostartStore::SetEntry(const std::string& name, const std::string& exe
 
 void XdgAutostartStore::RemoveEntry(const std::string& name) {
     const std::string path = EntryPath(name);
-    if (!path.empty()) fs_.DeleteFile(path);
+    if (!path.empty()) fs_.RemoveFile(path);
 }
 
 std::unique_ptr<AutostartStore> MakeUserAutostartStore() {

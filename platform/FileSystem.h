@@ -1,6 +1,6 @@
 #pragma once
 // Files behind one small interface that the core and storage receive: the real one
-// is PosixFileSystem; tests wrap it to switch faults on.
+// is NativeFileSystem; tests wrap it to switch faults on.
 //
 // Every file is opened for this program's exclusive use while an operation runs
 // (an exclusive advisory lock on POSIX, share mode 0 on Windows): a file that
@@ -45,7 +45,7 @@ public:
     // one behind. Throws EFCreateError(path) when the target is not a regular file, is
     // locked by another program, or its folder is missing or takes no new file;
     // EWriteError when fewer bytes are stored than asked.
-    virtual void ReplaceFile(const std::string& path, std::string_view data) = 0;
+    virtual void ReplaceContents(const std::string& path, std::string_view data) = 0;
 
     // Whether something that is not a directory exists at path (links are not followed).
     virtual bool FileExists(const std::string& path) = 0;
@@ -54,7 +54,7 @@ public:
     virtual std::vector<DirEntry> ListDirectory(const std::string& dir) = 0;
 
     // Removes a file; false when it did not go.
-    virtual bool DeleteFile(const std::string& path) = 0;
+    virtual bool RemoveFile(const std::string& path) = 0;
 
     // Renames a file without ever replacing an existing one, atomically even when
     // another program races; false when nothing changed.
@@ -62,14 +62,14 @@ public:
 };
 
 // The real file system: POSIX calls, or Win32 ones in a Windows build (FileSystem_win.cpp).
-class PosixFileSystem final : public FileSystem {
+class NativeFileSystem final : public FileSystem {
 public:
     void ReadFileInto(const std::string& path, std::uint64_t maxBytes, std::uint64_t blockSize,
                       const std::function<char*(std::size_t)>& destination) override;
-    void ReplaceFile(const std::string& path, std::string_view data) override;
+    void ReplaceContents(const std::string& path, std::string_view data) override;
     bool FileExists(const std::string& path) override;
     std::vector<DirEntry> ListDirectory(const std::string& dir) override;
-    bool DeleteFile(const std::string& path) override;
+    bool RemoveFile(const std::string& path) override;
     bool RenameNoReplace(const std::string& from, const std::string& to) override;
 };
 

@@ -131,7 +131,7 @@ int CreateTemporaryBeside(const std::string& path, std::string& tmpPath) {
 
 }  // namespace
 
-void PosixFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBytes,
+void NativeFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBytes,
                                    std::uint64_t blockSize,
                                    const std::function<char*(std::size_t)>& destination) {
     // O_NONBLOCK keeps a FIFO at path from stalling the open; fstat then refuses it.
@@ -156,7 +156,7 @@ void PosixFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxByt
     }
 }
 
-void PosixFileSystem::ReplaceFile(const std::string& path, std::string_view data) {
+void NativeFileSystem::ReplaceContents(const std::string& path, std::string_view data) {
     // The lock on the old file keeps a second copy of the program from saving at once.
     bool missing = false;
     Fd target(OpenExistingTarget(path, missing));
@@ -185,12 +185,12 @@ void PosixFileSystem::ReplaceFile(const std::string& path, std::string_view data
     SyncFolder(path);
 }
 
-bool PosixFileSystem::FileExists(const std::string& path) {
+bool NativeFileSystem::FileExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::vector<DirEntry> PosixFileSystem::ListDirectory(const std::string& dir) {
+std::vector<DirEntry> NativeFileSystem::ListDirectory(const std::string& dir) {
     std::vector<DirEntry> entries;
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return entries;
@@ -207,11 +207,11 @@ std::vector<DirEntry> PosixFileSystem::ListDirectory(const std::string& dir) {
     return entries;
 }
 
-bool PosixFileSystem::DeleteFile(const std::string& path) {
+bool NativeFileSystem::RemoveFile(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }
 
-bool PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+bool NativeFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return true;
     }
@@ -226,7 +226,7 @@ bool PosixFileSystem::RenameNoReplace(const std::string& from, const std::string
 }
 
 FileSystem& DefaultFileSystem() {
-    static PosixFileSystem fileSystem;
+    static NativeFileSystem fileSystem;
     return fileSystem;
 }
 

@@ -4,10 +4,6 @@
 #include "platform/Paths.h"
 #include "platform/WinText.h"
 
-// <windows.h> maps these names to its own functions; here they are our members.
-#undef DeleteFile
-#undef ReplaceFile
-
 namespace vel {
 
 namespace {
@@ -55,7 +51,7 @@ bool WriteAll(HANDLE h, std::string_view data) {
 
 }  // namespace
 
-void PosixFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBytes,
+void NativeFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBytes,
                                    std::uint64_t blockSize,
                                    const std::function<char*(std::size_t)>& destination) {
     Handle file(OpenExclusive(Widen(path), GENERIC_READ, OPEN_EXISTING));
@@ -81,7 +77,7 @@ void PosixFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxByt
     }
 }
 
-void PosixFileSystem::ReplaceFile(const std::string& path, std::string_view data) {
+void NativeFileSystem::ReplaceContents(const std::string& path, std::string_view data) {
     const std::wstring target = Widen(path);
     // Held while the new content is written, so no other program saves at once. A first
     // save makes nothing under the name until the move, so a crash leaves no empty file.
@@ -119,12 +115,12 @@ void PosixFileSystem::ReplaceFile(const std::string& path, std::string_view data
     }
 }
 
-bool PosixFileSystem::FileExists(const std::string& path) {
+bool NativeFileSystem::FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::vector<DirEntry> PosixFileSystem::ListDirectory(const std::string& dir) {
+std::vector<DirEntry> NativeFileSystem::ListDirectory(const std::string& dir) {
     std::vector<DirEntry> entries;
     std::wstring pattern = Widen(dir);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
@@ -146,17 +142,17 @@ std::vector<DirEntry> PosixFileSystem::ListDirectory(const std::string& dir) {
     return entries;
 }
 
-bool PosixFileSystem::DeleteFile(const std::string& path) {
+bool NativeFileSystem::RemoveFile(const std::string& path) {
     return DeleteFileW(Widen(path).c_str()) != 0;
 }
 
-bool PosixFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+bool NativeFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
     // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.
     return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), 0) != 0;
 }
 
 FileSystem& DefaultFileSystem() {
-    static PosixFileSystem fileSystem;
+    static NativeFileSystem fileSystem;
     return fileSystem;
 }
 

@@ -41,12 +41,12 @@ bool TProjectDirectory::ProjectExists(const std::string& name) const {
 
 void TProjectDirectory::CreateProject(const std::string& name) {
     if (!IsUsableProjectName(name)) throw EFCreateError(ProjectFileName(appDir_, name));
-    fs_.ReplaceFile(ResolveProjectFile(fs_, appDir_, name), {});
+    fs_.ReplaceContents(ResolveProjectFile(fs_, appDir_, name), {});
 }
 
 void TProjectDirectory::DeleteProject(const std::string& name) {
     if (!IsUsableProjectName(name)) return;
-    fs_.DeleteFile(ResolveProjectFile(fs_, appDir_, name));
+    fs_.RemoveFile(ResolveProjectFile(fs_, appDir_, name));
 }
 
 void TProjectDirectory::RenameProject(const std::string& oldName, const std::string& newName) {

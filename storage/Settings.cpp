@@ -75,7 +75,7 @@ void TSettingsStore::WriteSettings(const TSettings& settings) {
     TSettings record = settings;
     // The file never holds a length the field cannot; everything else goes out as held.
     record.LastProjectLength = static_cast<std::uint8_t>(StoredLength(settings));
-    fs_.ReplaceFile(SettingsFileName(),
+    fs_.ReplaceContents(SettingsFileName(),
                     std::string_view(reinterpret_cast<const char*>(&record), kRecordBytes));
 }
 

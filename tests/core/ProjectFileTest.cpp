@@ -84,7 +84,7 @@ TEST(SessionCodingTest, AnyBytesSurviveDecodeAndEncode) {
 class ResolveProjectFileTest : public testing::Test {
 protected:
     TempDir dir_;
-    PosixFileSystem fs_;
+    NativeFileSystem fs_;
 };
 
 TEST_F(ResolveProjectFileTest, PicksTheSpellingOfTheExtensionThatExists) {

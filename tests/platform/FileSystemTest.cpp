@@ -55,7 +55,7 @@ protected:
     }
 
     test::TempDir dir_;
-    PosixFileSystem fs_;
+    NativeFileSystem fs_;
 };
 
 using NameSet = std::set<std::string>;
@@ -114,25 +114,25 @@ TEST_F(FileSystemTest, FileLockedByAnotherProcessCannotBeOpenedOrReplaced) {
         ChildProcess holder = LockInChild(path);
         ExpectThrows<EFOpenError>([&] { fs_.ReadFile(path, UINT64_MAX, 1); },
                                   "Cannot open file " + path);
-        ExpectThrows<EFCreateError>([&] { fs_.ReplaceFile(path, "new"); },
+        ExpectThrows<EFCreateError>([&] { fs_.ReplaceContents(path, "new"); },
                                     "Cannot create file " + path);
         EXPECT_EQ("earlier", dir_.Read("p.velp"));
         EXPECT_EQ(NameSet{"p.velp"}, Entries());
         EXPECT_EQ(0, holder.Finish());
     }
     // Once the other process is gone the file is ours again.
-    fs_.ReplaceFile(path, "new");
+    fs_.ReplaceContents(path, "new");
     EXPECT_EQ("new", fs_.ReadFile(path, UINT64_MAX, 1));
 }
 
 TEST_F(FileSystemTest, ReplaceWritesExactlyTheNewBytes) {
     const std::string path = dir_.File("p.velp");
-    fs_.ReplaceFile(path, std::string("a\0b", 3));
+    fs_.ReplaceContents(path, std::string("a\0b", 3));
     EXPECT_EQ(std::string("a\0b", 3), dir_.Read("p.velp"));
-    fs_.ReplaceFile(path, std::string(4096, 'x'));
-    fs_.ReplaceFile(path, "short");  // nothing of the longer content stays behind
+    fs_.ReplaceContents(path, std::string(4096, 'x'));
+    fs_.ReplaceContents(path, "short");  // nothing of the longer content stays behind
     EXPECT_EQ("short", dir_.Read("p.velp"));
-    fs_.ReplaceFile(path, "");
+    fs_.ReplaceContents(path, "");
     EXPECT_TRUE(dir_.Exists("p.velp"));
     EXPECT_EQ("", dir_.Read("p.velp"));
     EXPECT_EQ(NameSet{"p.velp"}, Entries());
@@ -147,7 +147,7 @@ TEST_F(FileSystemTest, FirstSaveTakesItsPermissionsFromTheUmask) {
         const std::string path = dir_.File("new");
         const int status = RunInChild([&] {
             ::umask(c.umask);
-            fs_.ReplaceFile(path, "x");
+            fs_.ReplaceContents(path, "x");
             return 0;
         });
         ASSERT_EQ(0, status);
@@ -161,7 +161,7 @@ TEST_F(FileSystemTest, FirstSaveTakesItsPermissionsFromTheUmask) {
 TEST_F(FileSystemTest, ReplaceKeepsThePermissionsOfTheOldFile) {
     dir_.Write("s", "old");
     ASSERT_EQ(0, ::chmod(dir_.File("s").c_str(), 0600));
-    fs_.ReplaceFile(dir_.File("s"), "new");
+    fs_.ReplaceContents(dir_.File("s"), "new");
     struct stat st {};
     ASSERT_EQ(0, ::stat(dir_.File("s").c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 07777);
@@ -176,10 +176,10 @@ TEST_F(FileSystemTest, ReplaceLeavesFilesBesideTheTargetAlone) {
     dir_.Write(".vel-000000", "leftover");
     for (const char* name : {"p.velp", "q.velp"}) {
         dir_.Write(name, "old");
-        fs_.ReplaceFile(dir_.File(name), "new");
+        fs_.ReplaceContents(dir_.File(name), "new");
         EXPECT_EQ("new", dir_.Read(name));
     }
-    fs_.ReplaceFile(dir_.File("r.velp"), "first");
+    fs_.ReplaceContents(dir_.File("r.velp"), "first");
     EXPECT_EQ("first", dir_.Read("r.velp"));
 
     EXPECT_EQ("precious", dir_.Read("victim"));
@@ -195,8 +195,8 @@ TEST_F(FileSystemTest, ReplaceSavesNamesThatFillTheFileNameLimit) {
     ASSERT_GE(nameMax, 255);
     for (const std::size_t length : {std::size_t{250}, std::size_t{251}, std::size_t{255}}) {
         const std::string name = std::string(length - 5, 'n') + ".velp";
-        fs_.ReplaceFile(dir_.File(name), "first");
-        fs_.ReplaceFile(dir_.File(name), "second");
+        fs_.ReplaceContents(dir_.File(name), "first");
+        fs_.ReplaceContents(dir_.File(name), "second");
         EXPECT_EQ("second", dir_.Read(name)) << length;
         EXPECT_EQ(NameSet{name}, Entries()) << length;
         ASSERT_EQ(0, ::unlink(dir_.File(name).c_str()));
@@ -212,7 +212,7 @@ TEST_F(FileSystemTest, ShortWriteKeepsTheEarlierFileWhole) {
         const rlimit limit{100, 100};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
         try {
-            fs_.ReplaceFile(path, std::string(1000, 'n'));
+            fs_.ReplaceContents(path, std::string(1000, 'n'));
         } catch (const EWriteError& e) {
             return std::string(e.what()) == "Stream write error" ? 0 : 3;
         }
@@ -230,7 +230,7 @@ TEST_F(FileSystemTest, FailedFirstSaveLeavesNoFileBehind) {
         const rlimit limit{10, 10};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
         try {
-            fs_.ReplaceFile(path, std::string(116, 's'));
+            fs_.ReplaceContents(path, std::string(116, 's'));
         } catch (const EWriteError&) {
             return 0;
         }
@@ -263,7 +263,7 @@ TEST_P(ReplaceCrashTest, CrashWhileWritingLeavesTheTargetAsItWas) {
         if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return 2;
         }
-        fs_.ReplaceFile(path, std::string(116, 's'));
+        fs_.ReplaceContents(path, std::string(116, 's'));
         return 1;
     });
     ASSERT_EQ(-1, status) << "the child was meant to die in its write";
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, ReplaceCrashTest,
 TEST_F(FileSystemTest, ReplaceNeverWritesThroughASymbolicLink) {
     dir_.Write("victim", "precious");
     ASSERT_EQ(0, ::symlink(dir_.File("victim").c_str(), dir_.File("p.velp").c_str()));
-    ExpectThrows<EFCreateError>([&] { fs_.ReplaceFile(dir_.File("p.velp"), "new"); },
+    ExpectThrows<EFCreateError>([&] { fs_.ReplaceContents(dir_.File("p.velp"), "new"); },
                                 "Cannot create file " + dir_.File("p.velp"));
     EXPECT_EQ("precious", dir_.Read("victim"));
     struct stat st {};
@@ -299,7 +299,7 @@ TEST_F(FileSystemTest, ReplaceNeverWritesThroughASymbolicLink) {
 
     // A dangling link is refused too rather than replaced.
     ASSERT_EQ(0, ::symlink(dir_.File("nowhere").c_str(), dir_.File("d.velp").c_str()));
-    ExpectThrows<EFCreateError>([&] { fs_.ReplaceFile(dir_.File("d.velp"), "new"); },
+    ExpectThrows<EFCreateError>([&] { fs_.ReplaceContents(dir_.File("d.velp"), "new"); },
                                 "Cannot create file " + dir_.File("d.velp"));
     EXPECT_FALSE(dir_.Exists("nowhere"));
     EXPECT_EQ((NameSet{"victim", "p.velp", "d.velp"}), Entries());
@@ -311,7 +311,7 @@ TEST_F(FileSystemTest, ReplaceRefusesPlacesThatCannotHoldTheFile) {
     dir_.Write("file", "");
     for (const std::string& path : {dir_.File("folder"), dir_.File("fifo.velp"),
                                     dir_.File("missing/p.velp"), dir_.File("file/p.velp")}) {
-        ExpectThrows<EFCreateError>([&] { fs_.ReplaceFile(path, "x"); },
+        ExpectThrows<EFCreateError>([&] { fs_.ReplaceContents(path, "x"); },
                                     "Cannot create file " + path);
     }
     EXPECT_EQ((NameSet{"folder", "fifo.velp", "file"}), Entries());
@@ -333,7 +333,7 @@ TEST_F(FileSystemTest, NoRoomForTheTemporaryFileKeepsTheEarlierFile) {
         if (last < 0 || errno != EMFILE) return 3;
         ::close(last);
         try {
-            fs_.ReplaceFile(path, "new");
+            fs_.ReplaceContents(path, "new");
         } catch (const EFCreateError& e) {
             return std::string(e.what()) == "Cannot create file " + path ? 0 : 4;
         }
@@ -374,9 +374,9 @@ TEST_F(FileSystemTest, ListDirectoryMarksOnlyPlainFilesRegular) {
 
 TEST_F(FileSystemTest, DeleteReportsWhetherTheFileWent) {
     dir_.Write("f", "x");
-    EXPECT_TRUE(fs_.DeleteFile(dir_.File("f")));
+    EXPECT_TRUE(fs_.RemoveFile(dir_.File("f")));
     EXPECT_FALSE(dir_.Exists("f"));
-    EXPECT_FALSE(fs_.DeleteFile(dir_.File("f")));
+    EXPECT_FALSE(fs_.RemoveFile(dir_.File("f")));
 }
 
 TEST_F(FileSystemTest, RenameNeverReplaces) {

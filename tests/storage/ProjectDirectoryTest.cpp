@@ -47,7 +47,7 @@ TEST_P(ListProjectsTest, ListsRegularProjectFilesOnly) {
     for (const std::string& name : c.folders) fs::create_directory(dir.File(name));
     for (const auto& [name, target] : c.links) fs::create_symlink(target, dir.File(name));
 
-    PosixFileSystem fileSystem;
+    NativeFileSystem fileSystem;
     TProjectDirectory projects(fileSystem, dir.Path());
     EXPECT_EQ(Sorted(projects.ListProjects()), Sorted(c.expected));
 }

@@ -352,7 +352,7 @@ class UpdateAutostartTest : public ::testing::TestWithParam<AutostartCase> {};
 TEST_P(UpdateAutostartTest, EntryFollowsRunOnStartup) {
     const AutostartCase& c = GetParam();
     TempDir config;
-    PosixFileSystem fileSystem;
+    NativeFileSystem fileSystem;
     XdgAutostartStore autostart(fileSystem, config.Path());
     const std::string entry = config.File("autostart/Veltrum.desktop");
     if (c.entryBefore) autostart.SetEntry("Veltrum", "/old/place/veltrum", "tray");

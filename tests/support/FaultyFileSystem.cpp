@@ -12,18 +12,18 @@ void FaultyFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBy
     if (FailReads) throw EReadError();
 }
 
-void FaultyFileSystem::ReplaceFile(const std::string& path, std::string_view data) {
+void FaultyFileSystem::ReplaceContents(const std::string& path, std::string_view data) {
     ++ReplaceCalls;
     if (FailCreates) throw EFCreateError(path);
     if (WriteBudget >= 0 && data.size() > static_cast<unsigned long long>(WriteBudget)) {
         // A short write never reaches the target: the real replace is atomic.
         throw EWriteError();
     }
-    real_.ReplaceFile(path, data);
+    real_.ReplaceContents(path, data);
 }
 
-bool FaultyFileSystem::DeleteFile(const std::string& path) {
-    return !FailDeletes && real_.DeleteFile(path);
+bool FaultyFileSystem::RemoveFile(const std::string& path) {
+    return !FailDeletes && real_.RemoveFile(path);
 }
 
 bool FaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {

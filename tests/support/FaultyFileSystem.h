@@ -21,16 +21,16 @@ public:
 
     void ReadFileInto(const std::string& path, std::uint64_t maxBytes, std::uint64_t blockSize,
                       const std::function<char*(std::size_t)>& destination) override;
-    void ReplaceFile(const std::string& path, std::string_view data) override;
+    void ReplaceContents(const std::string& path, std::string_view data) override;
     bool FileExists(const std::string& path) override { return real_.FileExists(path); }
     std::vector<DirEntry> ListDirectory(const std::string& dir) override {
         return real_.ListDirectory(dir);
     }
-    bool DeleteFile(const std::string& path) override;
+    bool RemoveFile(const std::string& path) override;
     bool RenameNoReplace(const std::string& from, const std::string& to) override;
 
 private:
-    PosixFileSystem real_;
+    NativeFileSystem real_;
 };
 
 }  // namespace vel::test

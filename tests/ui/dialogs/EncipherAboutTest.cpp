@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EncipherAboutTest,
     testing::Values(
         ToolCase{"GivenKey", {"--key", "0a0B", "A\\nB"}, 0, "    k[1] = 0x0b;\n    d[0] = 0x"},
-        ToolCase{"RandomKeyOfSize", {"--key-size", "5", "Hi"}, 0, "key: 5 bytes, ciphertext: 2"},
+        ToolCase{"RandomKeyOfSize", {"--key-size", "5", "Hi"}, 0,
+                 "kAboutKeySize = 5;\nconst std::size_t kAboutTextSize = 2;"},
         ToolCase{"KeyWithoutValue", {"--key"}, 2, "usage:"},
         ToolCase{"KeySizeWithoutValue", {"--key-size"}, 2, "usage:"},
         ToolCase{"TextThenKeyWithoutValue", {"Hi", "--key-size"}, 2, "usage:"},
@@ -78,5 +81,27 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"KeySizeTrailing", {"--key-size", "12x", "Hi"}, 1, kSizeMessage},
         ToolCase{"KeySizeHuge", {"--key-size", "99999999999999999999999", "Hi"}, 1, kSizeMessage}),
     [](const testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.name); });
+
+// The generated file in the tree is what its own command line makes: nobody edited
+// it by hand, and the tool still writes what the box reads.
+TEST(EncipherAboutSource, TheCheckedInFileIsWhatItsCommandMakes) {
+    std::ifstream in(ABOUT_CIPHER_SOURCE);
+    std::stringstream source;
+    source << in.rdbuf();
+    const std::string text = source.str();
+    const std::string marker = "// tools/encipher_about ";
+    const std::size_t at = text.find(marker);
+    ASSERT_NE(at, std::string::npos) << "no command line in the generated file";
+    const std::string line = text.substr(at + marker.size(),
+                                         text.find('\n', at) - at - marker.size());
+    const std::string command = Quoted(ENCIPHER_ABOUT) + " " + line + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_EQ(output, text);
+}
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "ui/ErrorBox.h"
+#include "ui/GuardedConnect.h"
 
 // The pictures live in a static library: its resources must be registered by hand,
 // and Q_INIT_RESOURCE cannot be used inside a namespace.
@@ -19,10 +20,7 @@ TrayPresence::TrayPresence(QWidget* window) : QObject(window), window_(window) {
     activeIcon_ = QIcon(QStringLiteral(":/icons/active.png"));
     icon_.setObjectName(QStringLiteral("TrayIcon"));
     icon_.setToolTip(QStringLiteral("Veltrum"));
-    connect(&icon_, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                Guarded([&] { Activated(reason); }, window_);
-            });
+    ConnectGuarded(&icon_, &QSystemTrayIcon::activated, this, &TrayPresence::Activated, window_);
     SetTrayIcon(idleIcon_, true);
 }
 

@@ -11,6 +11,7 @@
 #include "ui/AboutCipher.h"
 #include "ui/AboutText.h"
 #include "ui/ErrorBox.h"
+#include "ui/GuardedConnect.h"
 #include "ui/ModalResult.h"
 #include "ui/WindowStyle.h"
 
@@ -39,7 +40,7 @@ TFormAbout::TFormAbout(QWidget* parent) : TModalForm(parent) {
 
     setTabOrder(ButtonOK, MemoAbout);
     SetFirstFocus(ButtonOK);
-    connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+    ConnectGuarded(ButtonOK, &QPushButton::clicked, this, &TFormAbout::ButtonOKClick);
 }
 
 void TFormAbout::showEvent(QShowEvent* event) {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "ui/ErrorBox.h"
+#include "ui/GuardedConnect.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ModalResult.h"
 #include "ui/WindowStyle.h"
@@ -27,7 +28,7 @@ TFormProjectName::TFormProjectName(std::function<bool(const std::string&)> proje
 
     setTabOrder(EditName, ButtonOK);
     SetFirstFocus(EditName);
-    connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+    ConnectGuarded(ButtonOK, &QPushButton::clicked, this, &TFormProjectName::ButtonOKClick);
 }
 
 void TFormProjectName::SetName(const std::string& text) {
@@ -38,19 +39,15 @@ void TFormProjectName::SetName(const std::string& text) {
 }
 
 void TFormProjectName::ButtonOKClick() {
-    Guarded(
-        [this] {
-            // Bytes that are not UTF-8 do not survive the trip through the edit.
-            const QString text = EditName->text();
-            const std::string name = text == givenText_ ? givenName_ : text.toStdString();
-            if (projectExists_(name)) {
-                WarningBox("Project '" + name + "' already exists.", this);
-                return;
-            }
-            projectName_ = name;
-            done(kModalOK);
-        },
-        this);
+    // Bytes that are not UTF-8 do not survive the trip through the edit.
+    const QString text = EditName->text();
+    const std::string name = text == givenText_ ? givenName_ : text.toStdString();
+    if (projectExists_(name)) {
+        WarningBox("Project '" + name + "' already exists.", this);
+        return;
+    }
+    projectName_ = name;
+    done(kModalOK);
 }
 
 }  // namespace vel

@@ -5,6 +5,7 @@
 
 #include "core/DurationText.h"
 #include "ui/ErrorBox.h"
+#include "ui/GuardedConnect.h"
 #include "ui/MaskEdit.h"
 #include "ui/ModalResult.h"
 #include "ui/WindowStyle.h"
@@ -45,7 +46,7 @@ TFormSession::TFormSession(const Clock& clock, const FormatSettings& formats, QW
     setTabOrder(EditBegin, EditLength);
     // OK comes first in the tab order, so the first showing starts there.
     SetFirstFocus(ButtonOK);
-    connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+    ConnectGuarded(ButtonOK, &QPushButton::clicked, this, &TFormSession::ButtonOKClick);
 }
 
 int TFormSession::ShowForNew() {
@@ -81,13 +82,9 @@ double TFormSession::LengthToStore() const {
 }
 
 void TFormSession::ButtonOKClick() {
-    Guarded(
-        [this] {
-            session_.SessionBegin = StrToDateTime(EditBegin->Text(), formats_);
-            session_.SessionLength = LengthToStore();
-            done(kModalOK);
-        },
-        this);
+    session_.SessionBegin = StrToDateTime(EditBegin->Text(), formats_);
+    session_.SessionLength = LengthToStore();
+    done(kModalOK);
 }
 
 }  // namespace vel

@@ -27,6 +27,7 @@
 #include "core/DurationText.h"
 #include "platform/Text.h"
 #include "ui/ErrorBox.h"
+#include "ui/GuardedConnect.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ModalResult.h"
 #include "ui/RtfReader.h"
@@ -309,13 +310,11 @@ void TMainForm::BuildLayout() {
     mainMenuAbout_ = menuBar()->addAction(QStringLiteral("About..."));
     mainMenuAbout_->setObjectName(QStringLiteral("MainMenuAbout"));
     for (QAction* action : {mainMenuSettings_, mainMenuAbout_}) {
-        connect(action, &QAction::triggered, this,
-                [this, action] { Guarded([&] { MainMenuClick(action); }, this); });
+        ConnectGuarded(action, &QAction::triggered, this, [this, action] { MainMenuClick(action); });
     }
 
     const auto onClick = [this](QPushButton* button, void (TMainForm::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { Guarded([&] { (this->*handler)(); }, this); });
+        ConnectGuarded(button, &QPushButton::clicked, this, handler);
     };
     onClick(buttonNewProject_, &TMainForm::ButtonNewProjectClick);
     onClick(buttonDeleteProject_, &TMainForm::ButtonDeleteProjectClick);
@@ -334,8 +333,7 @@ void TMainForm::BuildLayout() {
 void TMainForm::FormCreate() {
     // AppDir came with the services; the list, directory and settings hold it.
     tray_ = new TrayPresence(this);
-    connect(tray_, &TrayPresence::toggleWindowRequested, this,
-            [this] { Guarded([this] { WMTrayIcon(); }, this); });
+    ConnectGuarded(tray_, &TrayPresence::toggleWindowRequested, this, &TMainForm::WMTrayIcon);
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     SetClientWidth(kCompactWidth);
 

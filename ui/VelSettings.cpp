@@ -5,6 +5,7 @@
 #include <QShowEvent>
 
 #include "ui/ErrorBox.h"
+#include "ui/GuardedConnect.h"
 #include "ui/ModalResult.h"
 #include "ui/WindowStyle.h"
 
@@ -34,8 +35,8 @@ TFormSettings::TFormSettings(TSettings& settings, std::function<void()> saveSett
     setTabOrder(ButtonOK, ButtonCancel);
     SetFirstFocus(CBPromptOnExit);
     SetCancelButton(ButtonCancel);
-    connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
-    connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
+    ConnectGuarded(ButtonOK, &QPushButton::clicked, this, &TFormSettings::ButtonOKClick);
+    ConnectGuarded(ButtonCancel, &QPushButton::clicked, this, &TFormSettings::ButtonCancelClick);
 }
 
 void TFormSettings::showEvent(QShowEvent* event) {

@@ -147,11 +147,14 @@ void BM_Tick(benchmark::State& state) {
     }
 
     const TDateTime begin = window.Clock().Now();
+    const SteadyTime steadyBegin = window.Clock().Steady();
     const TDateTime lastSave = form.SessionList().LastSave();
     int second = 0;
     for (auto _ : state) {
         second = second % kSecondsPerRound + 1;
+        // The same stretch of time over again, so no tick reaches the autosave.
         window.Clock().Set(begin + second * kOneSecond);
+        window.Clock().SetSteady(steadyBegin + std::chrono::seconds(second));
         form.TimerTimer();
         QCoreApplication::processEvents();
     }

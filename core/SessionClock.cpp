@@ -14,9 +14,13 @@ void TSessionClock::ShowCommandDone() {
 }
 
 void TSessionClock::Begin() {
+    // Both readings of the same instant: the wall clock dates the session, the steady
+    // clock measures it.
+    const SteadyTime steady = clock_.Steady();
     const int index = list_.InsertSession(TSession{clock_.Now(), 0});
     currentIndex_ = index;
     segmentStart_ = list_.Sessions()[static_cast<std::size_t>(index)].SessionBegin;
+    segmentSteadyStart_ = steady;
     lengthBeforeSegment_ = 0;
     paused_ = false;
     list_.SaveProject();
@@ -47,6 +51,7 @@ void TSessionClock::Pause() {
 
 void TSessionClock::Continue() {
     segmentStart_ = clock_.Now();
+    segmentSteadyStart_ = clock_.Steady();
     paused_ = false;
     timer_.SetTicking(true);
     ShowCommandDone();
@@ -54,11 +59,13 @@ void TSessionClock::Continue() {
 
 void TSessionClock::Tick() {
     if (!Counting() || currentIndex_ < 0 || currentIndex_ >= list_.SessionCount()) return;
-    list_.SetSessionLength(currentIndex_, clock_.Now() - segmentStart_ + lengthBeforeSegment_);
+    const SteadyTime now = clock_.Steady();
+    list_.SetSessionLength(currentIndex_,
+                           SteadyToDays(now - segmentSteadyStart_) + lengthBeforeSegment_);
 
-    if (clock_.Now() - list_.LastSave() > kAutosaveThreshold) {
+    if (now - list_.LastSaveSteady() > kAutosaveInterval) {
         // A save that succeeded anywhere since the last report ends the quiet time.
-        if (!quietSaveError_.empty() && list_.LastSave() != quietLastSave_) {
+        if (!quietSaveError_.empty() && list_.LastSaveSteady() != quietLastSave_) {
             quietSaveError_.clear();
         }
         try {
@@ -69,7 +76,7 @@ void TSessionClock::Tick() {
             // then retry quietly until some save succeeds again.
             if (!quietSaveError_.empty() && quietSaveError_ == e.what()) return;
             quietSaveError_ = e.what();
-            quietLastSave_ = list_.LastSave();
+            quietLastSave_ = list_.LastSaveSteady();
             throw;
         }
     }

@@ -16,9 +16,12 @@ public:
     virtual void SetTicking(bool on) = 0;
 };
 
-// More than this since the last save, and a tick saves.
-inline constexpr double kAutosaveThreshold = 1.0 / 1440;
+// More than this on the steady clock since the last save, and a tick saves.
+inline constexpr SteadyTime kAutosaveInterval = std::chrono::minutes(1);
 
+// Lengths and the autosave interval are measured on the clock's steady time, so
+// setting the wall clock neither shrinks nor stretches a session, nor holds back
+// its saves; the wall clock only dates a session's begin.
 class TSessionClock {
 public:
     TSessionClock(TSessionList& list, const Clock& clock, TickTimer& timer);
@@ -29,7 +32,7 @@ public:
     bool Paused() const { return paused_; }
     bool Counting() const { return running_ && !paused_; }
     int CurrentIndex() const { return currentIndex_; }
-    TDateTime SegmentStart() const { return segmentStart_; }
+    TDateTime SegmentStart() const { return segmentStart_; }  // wall-clock date of it
     double LengthBeforeSegment() const { return lengthBeforeSegment_; }
 
     // Each command stops at a failing save or load and leaves the state described
@@ -53,9 +56,10 @@ private:
     bool paused_ = false;
     int currentIndex_ = 0;
     TDateTime segmentStart_ = 0;
+    SteadyTime segmentSteadyStart_{0};  // what the segment's length is measured from
     double lengthBeforeSegment_ = 0;
-    std::string quietSaveError_;   // the autosave failure already reported
-    TDateTime quietLastSave_ = 0;  // LastSave when it was reported; a later save clears it
+    std::string quietSaveError_;       // the autosave failure already reported
+    SteadyTime quietLastSave_{0};      // LastSaveSteady when it was reported; a later save clears it
 
     void ShowCommandDone();
 };

@@ -62,6 +62,7 @@ void TSessionList::SaveProject() {
     // The file it was read from, so "Name.VELP" stays that file.
     fs_.ReplaceContents(currentFile_, RecordBytes(sessions_));
     lastSave_ = clock_.Now();
+    lastSaveSteady_ = clock_.Steady();
 }
 
 int TSessionList::InsertSession(TSession session) {

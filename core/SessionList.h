@@ -44,6 +44,8 @@ public:
     std::int32_t SessionCount() const { return static_cast<std::int32_t>(sessions_.size()); }
     const std::string& CurrentProject() const { return currentProject_; }
     TDateTime LastSave() const { return lastSave_; }
+    // The steady clock's reading at that save: what the autosave interval counts from.
+    SteadyTime LastSaveSteady() const { return lastSaveSteady_; }
     const std::string& AppDir() const { return appDir_; }
 
     std::string ProjectFileName(const std::string& name) const;
@@ -53,9 +55,9 @@ public:
     // and LastSave stay as they were, and the error propagates.
     void LoadProject(const std::string& name);
 
-    // Writes the list to the open project's file and stamps LastSave; nothing when
-    // no project is open. On failure the file keeps its earlier content and LastSave
-    // its old value.
+    // Writes the list to the open project's file and stamps LastSave and
+    // LastSaveSteady; nothing when no project is open. On failure the file keeps its
+    // earlier content and both stamps their old values.
     void SaveProject();
 
     // Puts a session in front of the first one whose begin is not earlier; returns its index.
@@ -82,6 +84,7 @@ private:
     std::string currentProject_;
     std::string currentFile_;  // the file the open project was read from
     TDateTime lastSave_ = 0;
+    SteadyTime lastSaveSteady_{0};
 };
 
 }  // namespace vel

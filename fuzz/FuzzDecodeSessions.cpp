@@ -35,6 +35,7 @@ public:
 class StillClock final : public Clock {
 public:
     TDateTime Now() const override { return 0; }
+    SteadyTime Steady() const override { return SteadyTime(0); }
 };
 
 void CheckText(double days) {

@@ -2,6 +2,7 @@
 // The date-time value: days since 1899-12-30 00:00 local time as a double; the
 // fraction is the time of day. Spans are plain differences in the same unit.
 
+#include <chrono>
 #include <cstdint>
 
 namespace vel {
@@ -26,17 +27,32 @@ bool TryEncodeDateTime(const DateTimeParts& parts, TDateTime& result);
 // A value outside the years 1..9999 (or not a number) gives all fields zero.
 DateTimeParts DecodeDateTime(TDateTime value);
 
+// A reading of the steady clock: time since a fixed point of the machine's own (its
+// start), never set back or forward by anyone, and counting the time the machine
+// spends suspended. Only differences of two readings mean anything.
+using SteadyTime = std::chrono::nanoseconds;
+
+// A span of the steady clock in the date-time unit (days).
+constexpr double SteadyToDays(SteadyTime span) {
+    return std::chrono::duration<double, std::ratio<86400>>(span).count();
+}
+
 // Source of "now". The core receives one so that tests can move time without sleeping.
 class Clock {
 public:
     virtual ~Clock() = default;
+    // The local wall clock: what dates a session. A user or a time sync may set it.
     virtual TDateTime Now() const = 0;
+    // The steady clock: what measures elapsed time (lengths, intervals).
+    virtual SteadyTime Steady() const = 0;
 };
 
-// The local wall clock, millisecond resolution.
+// The local wall clock, millisecond resolution; the steady clock is CLOCK_BOOTTIME on
+// Linux and the interrupt time (which includes suspend) on Windows.
 class SystemClock final : public Clock {
 public:
     TDateTime Now() const override;
+    SteadyTime Steady() const override;
 };
 
 }  // namespace vel

@@ -24,4 +24,11 @@ TDateTime SystemClock::Now() const {
     return now;
 }
 
+SteadyTime SystemClock::Steady() const {
+    // CLOCK_MONOTONIC stops while the machine sleeps; a session counts on through it.
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
 }  // namespace vel

@@ -20,4 +20,30 @@ TDateTime SystemClock::Now() const {
     return now;
 }
 
+namespace {
+
+using QueryInterruptTimeFn = VOID(WINAPI*)(PULONGLONG);
+
+// The interrupt time counts on while the machine sleeps (the "unbiased" one does not).
+// Windows 10 has it in KernelBase; older systems and hosts without it fall back to
+// GetTickCount64, which is the same count in coarser steps.
+QueryInterruptTimeFn FindQueryInterruptTime() {
+    HMODULE kernelBase = GetModuleHandleW(L"kernelbase.dll");
+    if (!kernelBase) return nullptr;
+    return reinterpret_cast<QueryInterruptTimeFn>(
+        reinterpret_cast<void*>(GetProcAddress(kernelBase, "QueryInterruptTimePrecise")));
+}
+
+}  // namespace
+
+SteadyTime SystemClock::Steady() const {
+    static const QueryInterruptTimeFn query = FindQueryInterruptTime();
+    if (query) {
+        ULONGLONG ticks = 0;  // 100 ns each
+        query(&ticks);
+        return SteadyTime(static_cast<long long>(ticks) * 100);
+    }
+    return std::chrono::milliseconds(static_cast<long long>(GetTickCount64()));
+}
+
 }  // namespace vel

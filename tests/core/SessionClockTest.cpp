@@ -84,9 +84,8 @@ TEST_F(SessionClockTest, BeginThreeTicksEndStoresOneMoreSessionOfThreeSeconds) {
     EXPECT_EQ(view_.Calls, (std::vector<std::string>{"UpdateInfo", "ShowTickedSession 2",
                                                      "UpdateInfo", "ShowTickedSession 2",
                                                      "UpdateInfo", "ShowTickedSession 2"}));
-    const double length = time_.Now() - begin;
+    const double length = RunningLength();
     EXPECT_NEAR(length, 3 * kOneSecond, kNear);
-    EXPECT_EQ(RunningLength(), length);
 
     view_.Calls.clear();
     time_.AdvanceSeconds(0.5);  // no final tick: the length stays that of the last one
@@ -152,24 +151,17 @@ TEST_F(SessionClockTest, TicksSaveOnlyAfterMoreThanAMinute) {
     EXPECT_EQ(fs_.ReplaceCalls, writes + 1);
 }
 
-TEST(SessionClockThresholdTest, ExactlyOneMinuteDoesNotSave) {
-    // At day 0 the differences are exact, so the threshold itself can be hit.
-    test::TempDir dir;
-    dir.Write("Work.velp", "");
-    test::FaultyFileSystem fs;
-    test::FakeClock time(0);
-    test::RecordingTimer timer;
-    TSessionList list(fs, time, dir.Path());
-    TSessionClock clock(list, time, timer);
-    list.LoadProject("Work");
-    clock.Begin();
-    const int writes = fs.ReplaceCalls;
-    time.Set(kAutosaveThreshold);
-    clock.Tick();
-    EXPECT_EQ(fs.ReplaceCalls, writes);
-    time.Set(kAutosaveThreshold + kOneMillisecond);
-    clock.Tick();
-    EXPECT_EQ(fs.ReplaceCalls, writes + 1);
+TEST_F(SessionClockTest, ExactlyOneMinuteDoesNotSave) {
+    clock_.Begin();
+    const int writes = fs_.ReplaceCalls;
+    const SteadyTime begun = time_.Steady();
+    time_.SetSteady(begun + kAutosaveInterval);
+    clock_.Tick();
+    EXPECT_EQ(fs_.ReplaceCalls, writes);
+    time_.SetSteady(begun + kAutosaveInterval + SteadyTime(1));
+    clock_.Tick();
+    EXPECT_EQ(fs_.ReplaceCalls, writes + 1);
+    EXPECT_EQ(list_.LastSaveSteady(), time_.Steady());
 }
 
 TEST_F(SessionClockTest, FirstTickAfterALongPauseSaves) {
@@ -185,26 +177,72 @@ TEST_F(SessionClockTest, FirstTickAfterALongPauseSaves) {
     EXPECT_NEAR(Stored()[0].SessionLength, 6 * kOneSecond, kNear);
 }
 
-TEST_F(SessionClockTest, WallClockSetBackOrForward) {
+// Only real elapsed time moves a length or the autosave: setting the wall clock does
+// not, a suspended machine's sleep does (the steady clock counts it).
+TEST_F(SessionClockTest, LengthAndAutosaveFollowElapsedTimeNotTheWallClock) {
+    struct Case {
+        std::string what;
+        double wallShift;  // seconds the wall clock is set by, at once
+        double elapsed;    // seconds that really pass meanwhile (asleep or awake)
+        bool savesAtOnce;  // the next tick is more than a minute past the last save
+    };
+    const std::vector<Case> cases = {
+        {"set back an hour (a daylight-saving change)", -3600, 0, false},
+        {"set back by a time sync, with a second gone", -90, 1, false},
+        {"set forward two days", 2 * 86400, 0, false},
+        {"suspended for two hours", 0, 7200, true},
+        {"suspended for two hours, the clock set back an hour on waking", -3600, 7200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenWith({});
+        const TDateTime begin = time_.Now();
+        clock_.Begin();
+        TickFor(30);
+        const int writes = fs_.ReplaceCalls;
+
+        time_.ShiftWallSeconds(c.wallShift);
+        time_.AdvanceSeconds(c.elapsed);
+        clock_.Tick();
+        const double counted = 30 + c.elapsed;
+        EXPECT_NEAR(RunningLength(), counted * kOneSecond, kNear);
+        EXPECT_EQ(fs_.ReplaceCalls, writes + (c.savesAtOnce ? 1 : 0));
+
+        // Thirty-one more seconds are more than a minute since Begin's save: by then the
+        // autosave has come whatever the wall clock says.
+        TickFor(31);
+        EXPECT_EQ(fs_.ReplaceCalls, writes + 1);
+        if (c.savesAtOnce) {
+            EXPECT_NEAR(Stored()[0].SessionLength, counted * kOneSecond, kNear);
+        } else {
+            EXPECT_GT(Stored()[0].SessionLength, 60 * kOneSecond);
+        }
+        clock_.End();
+        const std::vector<TSession> stored = Stored();
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].SessionBegin, begin);  // the begin stays the wall-clock date
+        EXPECT_NEAR(stored[0].SessionLength, (counted + 31) * kOneSecond, kNear);
+
+        // A session begun now is dated by the wall clock as it now reads.
+        clock_.Begin();
+        EXPECT_EQ(list_.Sessions()[static_cast<std::size_t>(clock_.CurrentIndex())].SessionBegin,
+                  time_.Now());
+        clock_.End();
+        dir_.Write("Work.velp", "");
+    }
+}
+
+TEST_F(SessionClockTest, AWallClockChangeWhileHeldChangesNothingCounted) {
     clock_.Begin();
-    TickFor(30);
-    const int writes = fs_.ReplaceCalls;
-    const double before = RunningLength();
-
-    time_.AdvanceSeconds(-3600);  // an hour back
-    clock_.Tick();
-    EXPECT_NEAR(RunningLength(), before - 3600 * kOneSecond, kNear);
-    TickFor(3600 + 29);  // a minute past the last save only by the old reckoning
-    EXPECT_EQ(fs_.ReplaceCalls, writes);
-    time_.AdvanceSeconds(1.5);
-    clock_.Tick();
-    EXPECT_EQ(fs_.ReplaceCalls, writes + 1);
-
-    const double later = RunningLength();
-    time_.AdvanceSeconds(7200);  // two hours forward
-    clock_.Tick();
-    EXPECT_NEAR(RunningLength(), later + 7200 * kOneSecond, kNear);
-    EXPECT_EQ(fs_.ReplaceCalls, writes + 2);
+    TickFor(9);
+    time_.AdvanceSeconds(1);
+    clock_.Pause();
+    time_.ShiftWallSeconds(-86400);
+    time_.AdvanceSeconds(120);
+    clock_.Continue();
+    EXPECT_EQ(clock_.SegmentStart(), time_.Now());
+    TickFor(5);
+    EXPECT_NEAR(RunningLength(), 15 * kOneSecond, kNear);
 }
 
 TEST_F(SessionClockTest, BeginBeforeALaterSessionTicksItsOwnRow) {

@@ -93,6 +93,7 @@ TEST_F(SessionListTest, SaveWritesTheRecordsAndStampsLastSave) {
     list_.SaveProject();
     EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(kThree));
     EXPECT_EQ(list_.LastSave(), 46001.125);
+    EXPECT_EQ(list_.LastSaveSteady(), clock_.Steady());
     EXPECT_TRUE(view_.Calls.empty());
 }
 
@@ -240,6 +241,7 @@ TEST_F(SessionListTest, FailedSaveKeepsTheFileTheListAndLastSave) {
         Open("Work", kThree);
         clock_.Set(46000.5);
         list_.SaveProject();
+        const SteadyTime savedAt = clock_.Steady();
         list_.InsertSession({45003, 0.04});
         list_.DeleteSession(0);
 
@@ -249,6 +251,7 @@ TEST_F(SessionListTest, FailedSaveKeepsTheFileTheListAndLastSave) {
         ExpectError<Exception>([&] { list_.SaveProject(); }, c.message);
         EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(kThree));
         EXPECT_EQ(list_.LastSave(), 46000.5);
+        EXPECT_EQ(list_.LastSaveSteady(), savedAt);
         EXPECT_EQ(Begins(list_), (std::vector<TDateTime>{45001.5, 45002.75, 45003}));
 
         fs_.WriteBudget = -1;
@@ -256,6 +259,7 @@ TEST_F(SessionListTest, FailedSaveKeepsTheFileTheListAndLastSave) {
         list_.SaveProject();
         EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes({kThree[1], kThree[2], {45003, 0.04}}));
         EXPECT_EQ(list_.LastSave(), clock_.Now());
+        EXPECT_EQ(list_.LastSaveSteady(), clock_.Steady());
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
-// A clock that tests move by hand; nothing sleeps.
+// A clock that tests move by hand; nothing sleeps. The wall clock and the steady
+// clock move together when time passes, and apart when someone sets the wall clock.
+
+#include <cmath>
 
 #include "platform/DateTime.h"
 
@@ -7,13 +10,30 @@ namespace vel::test {
 
 class FakeClock final : public Clock {
 public:
-    explicit FakeClock(TDateTime start = 46000.5) : now_(start) {}
-    TDateTime Now() const override { return now_; }
-    void Set(TDateTime value) { now_ = value; }
-    void AdvanceSeconds(double seconds) { now_ += seconds * kOneSecond; }
+    explicit FakeClock(TDateTime start = 46000.5) : wall_(start) {}
+    TDateTime Now() const override { return wall_; }
+    SteadyTime Steady() const override { return steady_; }
+
+    // Time passes (a suspended machine included): both clocks move by the same amount.
+    void AdvanceSeconds(double seconds) {
+        wall_ += seconds * kOneSecond;
+        steady_ += FromSeconds(seconds);
+    }
+
+    // The wall clock alone is set, as a user, a time sync or a daylight-saving change does.
+    void Set(TDateTime value) { wall_ = value; }
+    void ShiftWallSeconds(double seconds) { wall_ += seconds * kOneSecond; }
+
+    // The steady clock alone: for a test that replays the same stretch of time again.
+    void SetSteady(SteadyTime value) { steady_ = value; }
+
+    static SteadyTime FromSeconds(double seconds) {
+        return SteadyTime(std::llround(seconds * 1e9));
+    }
 
 private:
-    TDateTime now_;
+    TDateTime wall_;
+    SteadyTime steady_{std::chrono::hours(100)};
 };
 
 }  // namespace vel::test

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMetaObject>
 #include <QSessionManager>
 #include <memory>
 #include <string>
@@ -53,6 +52,12 @@ int main(int argc, char** argv) {
     QuitWithoutClosing quitFilter;
     app.installEventFilter(&quitFilter);
 
+    if (marker.AlreadyExisted()) {
+        // Another copy runs: this one ends before it makes any window, so it opens,
+        // locks and writes none of the files that copy is saving.
+        return 0;
+    }
+
     const std::string executable = vel::ExecutablePath();
     vel::SystemClock clock;
     std::unique_ptr<vel::AutostartStore> autostart = vel::MakeUserAutostartStore();
@@ -96,14 +101,6 @@ int main(int argc, char** argv) {
         // in its normal state.
         mainForm.show();
         mainForm.showMinimized();
-    }
-
-    if (marker.AlreadyExisted()) {
-        // Another copy runs: this one ends at its first look at the queue, without
-        // the close step, so it writes nothing. Queued only now, so that an error
-        // box shown while the windows were made cannot swallow it.
-        QMetaObject::invokeMethod(
-            &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     }
 
     const int result = app.exec();

@@ -50,6 +50,25 @@ check "the project file untouched" \
     eval 'cmp "$velp" "$E2E_TMP/beta-0" && [ "$(file_stamp "$velp")" = "$stamp_velp" ]'
 check "no file added or removed ($(listing "$APP_DIR"))" test "$(listing "$APP_DIR")" = "$files"
 
+# --- a second copy opens none of the first one's files --------------------------
+# Held locked by another program, they would stop a copy that reads them at a
+# "Cannot open file" box; one that leaves them alone ends as before. (A copy that
+# locked them while the first one saved made that save fail.)
+start_bg holder bash -c 'exec 8<"$1" 9<"$2"; flock 8 && flock 9 && exec sleep 600' \
+    holder "$settings" "$velp"
+holder=$BG_PID
+held() { ! flock -n "$settings" true && ! flock -n "$velp" true; }
+wait_until 10 held || fail "the test could not hold the files locked"
+start_app
+third=$APP_PID
+check "a second copy ends by itself within 10 s while the files are locked" wait_exit "$third" 10
+check "it wrote nothing to its output (\"$(cat "$E2E_TMP/veltrum-$APP_RUNS.log")\")" \
+    test ! -s "$E2E_TMP/veltrum-$APP_RUNS.log"
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+check "the first copy runs on" alive "$first"
+check "no file added or removed ($(listing "$APP_DIR"))" test "$(listing "$APP_DIR")" = "$files"
+
 # --- a copy started from another folder counts as well ------------------------
 other="$E2E_TMP/other"
 mkdir -p "$other"

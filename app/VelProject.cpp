@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QSessionManager>
 #include <memory>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "platform/InstanceMarker.h"
 #include "platform/Paths.h"
 #include "storage/Settings.h"
+#include "ui/DesktopSessionEnd.h"
 #include "ui/VelFormAbout.h"
 #include "ui/VelFormProjectName.h"
 #include "ui/VelFormSession.h"
@@ -24,8 +24,9 @@
 namespace {
 
 // A quit that comes from outside (the session manager's end of the desktop
-// session) ends the loop without closing the windows, so the close step does not
-// run then; the program's own ways out call exit() directly.
+// session) ends the loop without closing the windows: the answer to the session
+// manager's request has written the files by then. The program's own ways out
+// call exit() directly.
 class QuitWithoutClosing final : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -82,15 +83,9 @@ int main(int argc, char** argv) {
 
     QObject::connect(&mainForm, &vel::TMainForm::formClosed, &app,
                      [] { QCoreApplication::exit(0); });
-    // The end of the desktop session asks the close question only.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &mainForm,
-                     [&mainForm](QSessionManager& manager) {
-                         if (mainForm.Settings().PromptOnExit == 0) return;
-                         if (!manager.allowsInteraction()) return;
-                         const bool allowed = mainForm.QueryEndSession();
-                         manager.release();
-                         if (!allowed) manager.cancel();
-                     });
+    // The end of the desktop session asks the close question and writes what the
+    // close step writes; the loop then ends without the close step.
+    vel::ConnectEndOfDesktopSession(app, mainForm);
 
     if (!startHidden) {
         mainForm.show();

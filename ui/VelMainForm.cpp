@@ -675,9 +675,13 @@ bool TMainForm::QueryEndSession() {
     return allowed;
 }
 
-void TMainForm::FormClose() {
+void TMainForm::SaveProjectAndSettings() {
     list_.SaveProject();
     SaveSettings();
+}
+
+void TMainForm::FormClose() {
+    SaveProjectAndSettings();
     // Only once both are on disk: a failure above leaves the list, its count and
     // the clock as they were, and the window open.
     timer_->stop();

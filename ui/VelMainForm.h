@@ -91,6 +91,9 @@ public:
     // Stores the open project, the window's place and width, writes the settings
     // file and brings the autostart entry in line. Throws on failure.
     void SaveSettings();
+    // What the close step writes: the open project, then the settings. Throws at the
+    // first failure; the list, the clock and the window stay as they are.
+    void SaveProjectAndSettings();
     bool ProjectExists(const std::string& name) const;
 
     const TSessionList& SessionList() const { return list_; }

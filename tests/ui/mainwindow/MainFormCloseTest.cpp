@@ -3,9 +3,12 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
+#include <cstring>
 #include <filesystem>
 
+#include "storage/Settings.h"
 #include "tests/ui/mainwindow/MainFormFixture.h"
+#include "ui/DesktopSessionEnd.h"
 #include "ui/TrayPresence.h"
 
 namespace vel::test {
@@ -23,6 +26,13 @@ protected:
         form->move(150, 90);  // so that a saved record differs from the one read
     }
     bool SettingsUnchanged() const { return dir.Read("settings") == settingsBefore_; }
+    TSettings StoredSettings() const {
+        TSettings stored;
+        const std::string bytes = dir.Read("settings");
+        EXPECT_EQ(bytes.size(), sizeof stored);
+        if (bytes.size() == sizeof stored) std::memcpy(&stored, bytes.data(), sizeof stored);
+        return stored;
+    }
 
     std::string settingsBefore_;
 };
@@ -74,6 +84,76 @@ TEST_F(MainFormCloseTest, EndOfSessionAsksTheQuestionOnly) {
     EXPECT_EQ(boxes.Seen().size(), 2u);
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(SettingsUnchanged());
+}
+
+// Log-off or shut-down: the question at most once, and then what the close step
+// writes, while the window, the list and the clock carry on (the end may be called off).
+TEST_F(MainFormCloseTest, EndOfSessionWritesAsTheCloseStepDoes) {
+    struct Case {
+        const char* what;
+        bool promptOnExit;
+        bool mayInteract;
+        const char* answer;  // nullptr: no question expected
+        bool ends;           // the session may end, and the files are written
+    };
+    const Case cases[] = {
+        {"no prompt", false, true, nullptr, true},
+        {"prompt answered Yes", true, true, "ButtonYes", true},
+        {"prompt answered No", true, true, "ButtonNo", false},
+        {"prompt, but the session manager allows no question", true, false, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.promptOnExit);
+        Click("ButtonBeginEnd");
+        const std::string projectBefore = dir.Read("Alpha.velp");
+        clock.AdvanceSeconds(5);
+        form->TimerTimer();
+        clock.AdvanceSeconds(0.5);
+        boxes.Clear();
+        if (c.answer) boxes.Answer(c.answer);
+
+        int interactAsked = 0;
+        const bool ends = AnswerEndOfDesktopSession(*form, [&] {
+            ++interactAsked;
+            return c.mayInteract;
+        });
+
+        EXPECT_EQ(ends, c.ends);
+        EXPECT_EQ(interactAsked, c.promptOnExit ? 1 : 0);  // never asked for without need
+        EXPECT_EQ(boxes.Names(), c.answer ? std::vector<std::string>{"ConfirmBox"}
+                                          : std::vector<std::string>{});
+        if (c.ends) {
+            const std::vector<TSession> stored = ReadProject("Alpha");
+            ASSERT_EQ(stored.size(), 2u);
+            EXPECT_NEAR(stored[1].SessionLength * 86400, 5, 1e-3);  // the last tick's length
+            EXPECT_FALSE(SettingsUnchanged());
+            EXPECT_EQ(StoredSettings().WindowLeft, 150);
+            EXPECT_EQ(StoredSettings().LastProject(), "Alpha");
+        } else {
+            EXPECT_EQ(dir.Read("Alpha.velp"), projectBefore);
+            EXPECT_TRUE(SettingsUnchanged());
+        }
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->SessionList().SessionCount(), 2);
+        EXPECT_TRUE(form->SessionClock().Counting());
+        EXPECT_TRUE(form->findChild<QTimer*>("Timer")->isActive());
+        form.reset();
+    }
+}
+
+TEST_F(MainFormCloseTest, AFailedWriteAtTheEndOfSessionIsShownAndTheEndGoesOn) {
+    Open(false);
+    Click("ButtonBeginEnd");
+    const std::string projectBefore = dir.Read("Alpha.velp");
+    clock.AdvanceSeconds(5);
+    form->TimerTimer();
+    files.FailCreates = true;
+    EXPECT_TRUE(AnswerEndOfDesktopSession(*form, [] { return true; }));
+    EXPECT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
+    EXPECT_EQ(dir.Read("Alpha.velp"), projectBefore);
+    EXPECT_TRUE(SettingsUnchanged());
+    EXPECT_TRUE(form->SessionClock().Counting());
 }
 
 struct CloseFaultCase {

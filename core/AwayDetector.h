@@ -1,0 +1,85 @@
+#pragma once
+// Tells, from the steady clock at each tick of a counting session and from the
+// desktop's idle time, when the user was away for more than a threshold: the
+// computer slept (the steady clock jumped between two ticks), or no keyboard or
+// mouse input came. It only decides; what to do about an absence is the caller's.
+
+#include <deque>
+#include <optional>
+
+namespace vel {
+
+// The desktop's idle time: seconds since the user's last keyboard or mouse input.
+class IdleSource {
+public:
+    virtual ~IdleSource() = default;
+    // Empty when it cannot be told now (the service went away): that tick then
+    // sees only sleep.
+    virtual std::optional<double> IdleSeconds() = 0;
+};
+
+// One stretch away, in steady-clock seconds.
+struct Absence {
+    double Start = 0;
+    double End = 0;
+    double Length() const { return End - Start; }
+    bool operator==(const Absence&) const = default;
+};
+
+// Ten minutes unless the options say otherwise.
+inline constexpr double kDefaultAwaySeconds = 10 * 60;
+
+class AwayDetector {
+public:
+    // Without an idle source only sleep is seen.
+    explicit AwayDetector(IdleSource* idle = nullptr) : idle_(idle) {}
+
+    // An absence counts when it lasts strictly more than seconds; off: none counts.
+    // An absence already waiting stays.
+    void SetThreshold(bool enabled, double seconds);
+    bool Enabled() const { return enabled_; }
+    double Threshold() const { return threshold_; }
+
+    // A counting stretch begins at steady time now (begin, continue): nothing
+    // before it is taken as away.
+    void Start(double now);
+    // Counting stopped (pause, end): the open absence and the waiting ones go.
+    void Stop();
+    bool Observing() const { return observing_; }
+
+    // A tick at steady time now while counting. The idle time is asked only when
+    // an absence could have grown past the threshold since it was last asked, and
+    // at every tick while one is open. True when an absence of more than the
+    // threshold ended at this tick; it then waits, after any that wait already.
+    bool Observe(double now);
+
+    // Absences that ended and wait for an answer, oldest first.
+    bool Waiting() const { return !waiting_.empty(); }
+    const Absence& FirstWaiting() const { return waiting_.front(); }
+    std::size_t WaitingCount() const { return waiting_.size(); }
+    // The first waiting absence has been answered. dropLater: the session is held
+    // from its start, so the later ones no longer counted either.
+    void Answered(bool dropLater);
+
+    // The absence still going on, if the idle time shows one.
+    std::optional<double> OpenSince() const { return openSince_; }
+    int IdleQueries() const { return idleQueries_; }
+
+private:
+    // Ends an open absence at end; keeps it when it is long enough.
+    bool Close(double end);
+
+    IdleSource* idle_;
+    bool enabled_ = true;
+    double threshold_ = kDefaultAwaySeconds;
+    bool observing_ = false;
+    double since_ = 0;      // start of the counting stretch
+    double lastTick_ = 0;   // steady time of the last tick seen
+    double wake_ = 0;       // end of the last jump of the steady clock
+    double nextQuery_ = 0;  // when the idle time may next matter
+    std::optional<double> openSince_;
+    std::deque<Absence> waiting_;
+    int idleQueries_ = 0;
+};
+
+}  // namespace vel

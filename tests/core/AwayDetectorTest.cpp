@@ -1,0 +1,252 @@
+#include "core/AwayDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vel {
+namespace {
+
+struct Span {
+    double From;
+    double To;
+};
+
+// A desktop whose user gives input at the moments listed; the idle time it
+// reports is the time since the latest of them. Some desktops' idle time stops
+// while the computer sleeps, others' counts on.
+class ScriptedIdle final : public IdleSource {
+public:
+    std::vector<double> Inputs;
+    std::vector<Span> Sleeps;
+    bool CountsSleep = true;
+    std::optional<double> GoneFrom;  // from then on it cannot tell
+    double Now = 0;
+
+    std::optional<double> IdleSeconds() override {
+        if (GoneFrom && Now >= *GoneFrom) return std::nullopt;
+        double last = -1e9;
+        for (double at : Inputs)
+            if (at <= Now) last = std::max(last, at);
+        double idle = Now - last;
+        if (!CountsSleep) {
+            for (const Span& s : Sleeps) {
+                const double from = std::max(s.From, last), to = std::min(s.To, Now);
+                if (to > from) idle -= to - from;
+            }
+        }
+        return idle;
+    }
+};
+
+std::vector<double> Every(double step, double from, double to) {
+    std::vector<double> at;
+    for (double t = from; t <= to; t += step) at.push_back(t);
+    return at;
+}
+
+std::vector<double> Join(std::vector<double> a, const std::vector<double>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct AwayCase {
+    std::string Name;
+    bool HasIdle = true;
+    std::vector<double> Inputs;
+    std::vector<Span> Sleeps;  // no ticks from From until To
+    std::vector<Span> Pauses;  // counting held from From until To
+    double EndAt = 0;
+    std::vector<Absence> Expected;
+    bool CountsSleep = true;
+    double Threshold = 600;
+    bool Enabled = true;
+    std::optional<double> IdleGoneFrom;
+};
+
+void PrintTo(const AwayCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+// Counting begins at 0 with a click; a tick every second, none while asleep or held.
+std::vector<Absence> RunCase(const AwayCase& c, int* queries = nullptr) {
+    ScriptedIdle idle;
+    idle.Inputs = Join({0}, c.Inputs);
+    idle.Sleeps = c.Sleeps;
+    idle.CountsSleep = c.CountsSleep;
+    idle.GoneFrom = c.IdleGoneFrom;
+    AwayDetector detector(c.HasIdle ? &idle : nullptr);
+    detector.SetThreshold(c.Enabled, c.Threshold);
+    detector.Start(0);
+    for (double t = 1; t <= c.EndAt; t += 1) {
+        bool skip = false;
+        for (const Span& s : c.Sleeps) skip = skip || (t > s.From && t < s.To);
+        for (const Span& p : c.Pauses) {
+            if (t == p.From) detector.Stop();
+            if (t == p.To) detector.Start(t);
+            skip = skip || (t >= p.From && t <= p.To);
+        }
+        if (skip) continue;
+        idle.Now = t;
+        detector.Observe(t);
+    }
+    std::vector<Absence> found;
+    while (detector.Waiting()) {
+        found.push_back(detector.FirstWaiting());
+        detector.Answered(false);
+    }
+    if (queries) *queries = detector.IdleQueries();
+    return found;
+}
+
+const std::vector<double> kBusyTo100 = Every(10, 10, 100);
+
+// Each case names only what differs from a busy user's counting stretch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+const AwayCase kCases[] = {
+    {.Name = "busy user", .Inputs = Every(30, 30, 3000), .EndAt = 3000},
+    {.Name = "idle twenty minutes", .Inputs = Join(kBusyTo100, {1300, 1310}), .EndAt = 1400,
+     .Expected = {{100, 1300}}},
+    {.Name = "idle exactly the threshold", .Inputs = Join(kBusyTo100, {700}), .EndAt = 800},
+    {.Name = "idle half a second past it", .Inputs = Join(kBusyTo100, {700.5}), .EndAt = 800,
+     .Expected = {{100, 700.5}}},
+    {.Name = "idle a second past it", .Inputs = Join(kBusyTo100, {701}), .EndAt = 800,
+     .Expected = {{100, 701}}},
+    {.Name = "still away at the end", .Inputs = kBusyTo100, .EndAt = 5000},
+    {.Name = "no idle source: idle is not seen", .HasIdle = false, .Inputs = kBusyTo100,
+     .EndAt = 5000},
+    {.Name = "no idle source: sleep", .HasIdle = false, .Sleeps = {{1000, 4600}}, .EndAt = 5000,
+     .Expected = {{1000, 4600}}},
+    {.Name = "no idle source: sleep of exactly the threshold", .HasIdle = false,
+     .Sleeps = {{1000, 1600}}, .EndAt = 2000},
+    {.Name = "no idle source: sleep a second longer", .HasIdle = false, .Sleeps = {{1000, 1601}},
+     .EndAt = 2000, .Expected = {{1000, 1601}}},
+    {.Name = "sleep, a key soon after waking", .Inputs = Join(Every(10, 10, 1000), {4600.5, 4610}),
+     .Sleeps = {{1000, 4600}}, .EndAt = 4700, .Expected = {{1000, 4600.5}}},
+    {.Name = "sleep, nobody back yet", .Inputs = Every(10, 10, 1000), .Sleeps = {{1000, 4600}},
+     .EndAt = 6000},
+    {.Name = "short sleep inside a busy stretch",
+     .Inputs = Join(Every(10, 10, 1000), Every(10, 1030, 2000)), .Sleeps = {{1000, 1030}},
+     .EndAt = 2000},
+    {.Name = "idle, then asleep: the idle time reaches back before the sleep",
+     .Inputs = Join(kBusyTo100, {4005}), .Sleeps = {{400, 4000}}, .EndAt = 4100,
+     .Expected = {{100, 4005}}},
+    {.Name = "idle, then asleep, on a desktop whose idle time stops in sleep",
+     .Inputs = Join(kBusyTo100, {4005}), .Sleeps = {{400, 4000}}, .EndAt = 4100,
+     .Expected = {{400, 4005}}, .CountsSleep = false},
+    {.Name = "asleep, then idle after waking", .Inputs = Join(kBusyTo100, {1000, 3000}),
+     .Sleeps = {{100, 500}}, .EndAt = 3100, .Expected = {{100, 1000}, {1000, 3000}}},
+    {.Name = "absent during a pause", .Inputs = Join(kBusyTo100, Every(10, 5000, 6000)),
+     .Pauses = {{200, 5000}}, .EndAt = 6000},
+    {.Name = "asleep during a pause", .HasIdle = false, .Sleeps = {{1000, 4000}},
+     .Pauses = {{500, 4500}}, .EndAt = 5000},
+    {.Name = "away, then paused at once on coming back",
+     .Inputs = Join(kBusyTo100, Every(10, 1000, 1200)), .Pauses = {{900, 1000}}, .EndAt = 1200},
+    {.Name = "second absence while the first waits", .Inputs = Join(kBusyTo100, {1300, 2500}),
+     .EndAt = 2600, .Expected = {{100, 1300}, {1300, 2500}}},
+    {.Name = "option off", .Inputs = Join(kBusyTo100, {1300}), .Sleeps = {{2000, 6000}},
+     .EndAt = 6100, .Enabled = false},
+    {.Name = "one-minute threshold", .Inputs = Join(kBusyTo100, {200}), .EndAt = 300,
+     .Expected = {{100, 200}}, .Threshold = 60},
+    {.Name = "the idle time reaches back before the counting began", .Inputs = {-1000, 1000},
+     .EndAt = 1100, .Expected = {{0, 1000}}},
+    {.Name = "the idle time goes away during an absence", .Inputs = kBusyTo100, .EndAt = 2000,
+     .Expected = {{100, 1500}}, .IdleGoneFrom = 1500},
+};
+#pragma GCC diagnostic pop
+
+class AwayDetectorCases : public testing::TestWithParam<AwayCase> {};
+
+TEST_P(AwayDetectorCases, FindsTheAbsences) {
+    const AwayCase& c = GetParam();
+    const std::vector<Absence> found = RunCase(c);
+    ASSERT_EQ(found.size(), c.Expected.size()) << c.Name;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_DOUBLE_EQ(found[i].Start, c.Expected[i].Start) << c.Name << " #" << i;
+        EXPECT_DOUBLE_EQ(found[i].End, c.Expected[i].End) << c.Name << " #" << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AwayDetectorCases, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<AwayCase>& info) {
+                             std::string name;
+                             for (char ch : info.param.Name)
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+TEST(AwayDetector, AsksTheIdleTimeOnlyWhenAnAbsenceCouldHaveGrownPastTheThreshold) {
+    int queries = 0;
+    RunCase(kCases[0], &queries);  // 3000 ticks of a busy user
+    EXPECT_GT(queries, 0);
+    EXPECT_LE(queries, 10);
+}
+
+TEST(AwayDetector, AnsweringTheFirstLeavesTheSecondUnlessTheSessionIsHeldFromTheFirst) {
+    ScriptedIdle idle;
+    idle.Inputs = {0, 100, 1300, 2500};
+    AwayDetector detector(&idle);
+    detector.Start(0);
+    std::vector<double> endedAt;
+    for (double t = 1; t <= 2600; t += 1) {
+        idle.Now = t;
+        if (detector.Observe(t)) endedAt.push_back(t);
+    }
+    EXPECT_EQ(endedAt, (std::vector<double>{1300, 2500}));
+    ASSERT_EQ(detector.WaitingCount(), 2u);
+
+    AwayDetector held = detector;
+    held.Answered(true);
+    EXPECT_FALSE(held.Waiting());
+
+    detector.Answered(false);
+    ASSERT_TRUE(detector.Waiting());
+    EXPECT_EQ(detector.FirstWaiting(), (Absence{1300, 2500}));
+}
+
+TEST(AwayDetector, StoppingDropsWhatWaitsAndWhatIsOpen) {
+    ScriptedIdle idle;
+    idle.Inputs = {0, 100, 1300};
+    AwayDetector detector(&idle);
+    detector.Start(0);
+    for (double t = 1; t <= 2500; t += 1) {
+        idle.Now = t;
+        detector.Observe(t);
+    }
+    ASSERT_TRUE(detector.Waiting());
+    ASSERT_TRUE(detector.OpenSince().has_value());
+    detector.Stop();
+    EXPECT_FALSE(detector.Waiting());
+    EXPECT_FALSE(detector.OpenSince().has_value());
+    EXPECT_FALSE(detector.Observe(2501));
+}
+
+TEST(AwayDetector, ALowerThresholdTakesEffectAtTheNextTick) {
+    ScriptedIdle idle;
+    idle.Inputs = {0, 100, 500};
+    AwayDetector detector(&idle);
+    detector.Start(0);
+    for (double t = 1; t <= 300; t += 1) {
+        idle.Now = t;
+        detector.Observe(t);
+    }
+    EXPECT_FALSE(detector.OpenSince().has_value());
+    detector.SetThreshold(true, 60);
+    idle.Now = 301;
+    detector.Observe(301);
+    EXPECT_EQ(detector.OpenSince(), std::optional<double>(100));
+    for (double t = 302; t <= 510; t += 1) {
+        idle.Now = t;
+        detector.Observe(t);
+    }
+    ASSERT_TRUE(detector.Waiting());
+    EXPECT_EQ(detector.FirstWaiting(), (Absence{100, 500}));
+}
+
+}  // namespace
+}  // namespace vel

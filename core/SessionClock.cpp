@@ -1,5 +1,7 @@
 #include "core/SessionClock.h"
 
+#include <algorithm>
+
 #include "platform/Errors.h"
 
 namespace vel {
@@ -54,6 +56,31 @@ void TSessionClock::Continue() {
     segmentSteadyStart_ = clock_.Steady();
     paused_ = false;
     timer_.SetTicking(true);
+    ShowCommandDone();
+}
+
+void TSessionClock::Discard(double span) {
+    if (!running_ || currentIndex_ < 0 || currentIndex_ >= list_.SessionCount()) return;
+    const double counted =
+        Counting() ? SteadyToDays(clock_.Steady() - segmentSteadyStart_) + lengthBeforeSegment_
+                   : lengthBeforeSegment_;
+    // Never more than the session has counted: its length stays at or above zero.
+    const double taken = std::clamp(span, 0.0, std::max(0.0, counted));
+    lengthBeforeSegment_ -= taken;
+    list_.SetSessionLength(currentIndex_, counted - taken);
+    list_.SaveProject();
+    ShowCommandDone();
+}
+
+void TSessionClock::HoldSince(SteadyTime from) {
+    if (!Counting() || currentIndex_ < 0 || currentIndex_ >= list_.SessionCount()) return;
+    const SteadyTime upTo = std::clamp(from, segmentSteadyStart_, clock_.Steady());
+    const double length = SteadyToDays(upTo - segmentSteadyStart_) + lengthBeforeSegment_;
+    lengthBeforeSegment_ = length;
+    paused_ = true;
+    timer_.SetTicking(false);
+    list_.SetSessionLength(currentIndex_, length);
+    list_.SaveProject();
     ShowCommandDone();
 }
 

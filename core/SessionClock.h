@@ -34,6 +34,8 @@ public:
     int CurrentIndex() const { return currentIndex_; }
     TDateTime SegmentStart() const { return segmentStart_; }  // wall-clock date of it
     double LengthBeforeSegment() const { return lengthBeforeSegment_; }
+    // The steady reading the counting stretch began at (begin, continue).
+    SteadyTime SegmentSteadyStart() const { return segmentSteadyStart_; }
 
     // Each command stops at a failing save or load and leaves the state described
     // beside it; the error propagates.
@@ -46,6 +48,14 @@ public:
     // minute, refreshes the view. A failed autosave is thrown once; the same failure
     // on the following ticks is kept quiet until a save succeeds again.
     void Tick();
+
+    // An answer about time away, for a running session. Each takes effect in memory
+    // first and then saves at once; a failed save throws and the next save writes it.
+    // Takes span (days) off the length: a stretch it counted that is not to count.
+    void Discard(double span);
+    // Holds the session as it stood at the steady reading from (not before the
+    // stretch began): nothing since then counts. Counting -> Held.
+    void HoldSince(SteadyTime from);
 
 private:
     TSessionList& list_;

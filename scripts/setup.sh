@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth trayer xdotool x11-utils imagemagick fonts-dejavu-core
     openbox wmctrl
+    libxss-dev
 )
 
 missing=()

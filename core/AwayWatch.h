@@ -1,0 +1,50 @@
+#pragma once
+// Watches a counting session for time away and carries out the user's answer
+// about it: keep it, take it off the length, or take it off and hold the session
+// from where the absence began.
+
+#include "core/AwayDetector.h"
+#include "core/SessionClock.h"
+#include "platform/DateTime.h"
+
+namespace vel {
+
+enum class AwayChoice { Keep, Discard, DiscardAndPause };
+
+// An absence as the user is told of it: wall-clock moments and the length in days.
+struct AwayStretch {
+    TDateTime From = 0;
+    TDateTime To = 0;
+    double Length = 0;
+};
+
+class TAwayWatch {
+public:
+    // idle may be null: only sleep is seen then.
+    TAwayWatch(TSessionClock& clock, const Clock& time, IdleSource* idle);
+
+    // Ask about absences of more than minutes, or (ask false) about none.
+    void SetOptions(bool ask, int minutes);
+
+    // At each tick of the session clock. True when an absence ended now and waits
+    // for an answer. While the clock does not count, nothing is watched and nothing waits.
+    bool Tick();
+
+    bool Waiting() const { return detector_.Waiting(); }
+    // The first absence that waits, dated on today's wall clock.
+    AwayStretch FirstWaiting() const;
+
+    // The answer about the first waiting absence. It is taken off the waiting ones
+    // before the session changes, so a failed save (thrown) does not ask again.
+    void Answer(AwayChoice choice);
+
+    const AwayDetector& Detector() const { return detector_; }
+
+private:
+    TSessionClock& clock_;
+    const Clock& time_;
+    AwayDetector detector_;
+    SteadyTime stretch_{0};
+};
+
+}  // namespace vel

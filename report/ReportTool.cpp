@@ -1,0 +1,182 @@
+#include "report/ReportTool.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/Errors.h"
+#include "report/Export.h"
+#include "report/ProjectFolder.h"
+#include "report/Report.h"
+
+namespace vel {
+
+namespace {
+
+struct Options {
+    std::string Dir;
+    std::optional<std::string> Project;
+    std::optional<int> From, To;
+    Grouping By = Grouping::Day;
+    std::string Format = "text";
+    bool Sessions = false;
+    bool Help = false;
+};
+
+struct UsageError {
+    std::string Message;
+};
+
+std::string WithSeparator(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+int ParseDayOption(const std::string& option, const std::string& value) {
+    const std::optional<int> day = ParseDayText(value);
+    if (!day) throw UsageError{option + " wants a date as yyyy-mm-dd, not '" + value + "'"};
+    return *day;
+}
+
+Options ParseOptions(const std::vector<std::string>& args, const std::string& defaultDir) {
+    Options o;
+    o.Dir = defaultDir;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (arg.rfind("--", 0) == 0) {
+            const std::size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg.resize(eq);
+            }
+        }
+        const auto value = [&]() -> std::string {
+            if (inlineValue) return *inlineValue;
+            if (i + 1 >= args.size()) throw UsageError{arg + " wants a value"};
+            return args[++i];
+        };
+        const auto noValue = [&] {
+            if (inlineValue) throw UsageError{arg + " takes no value"};
+        };
+        if (arg == "--help" || arg == "-h") {
+            noValue();
+            o.Help = true;
+        } else if (arg == "--dir") {
+            o.Dir = value();
+            if (o.Dir.empty()) throw UsageError{"--dir wants a folder"};
+            o.Dir = WithSeparator(o.Dir);
+        } else if (arg == "--project") {
+            o.Project = value();
+        } else if (arg == "--from") {
+            o.From = ParseDayOption(arg, value());
+        } else if (arg == "--to") {
+            o.To = ParseDayOption(arg, value());
+        } else if (arg == "--by") {
+            const std::string v = value();
+            const std::optional<Grouping> by = ParseGrouping(v);
+            if (!by) throw UsageError{"--by wants day, week or month, not '" + v + "'"};
+            o.By = *by;
+        } else if (arg == "--format") {
+            o.Format = value();
+            if (o.Format != "text" && o.Format != "csv" && o.Format != "ics") {
+                throw UsageError{"--format wants text, csv or ics, not '" + o.Format + "'"};
+            }
+        } else if (arg == "--sessions") {
+            noValue();
+            o.Sessions = true;
+        } else {
+            throw UsageError{"unknown option '" + args[i] + "'"};
+        }
+    }
+    if (o.From && o.To && *o.From > *o.To) throw UsageError{"--from lies after --to"};
+    return o;
+}
+
+}  // namespace
+
+std::string ReportToolUsage() {
+    return "Usage: veltrum-report [options]\n"
+           "Prints the time counted in Veltrum's projects, per day, week or month.\n"
+           "It only reads the project files, so it may run while Veltrum runs.\n"
+           "\n"
+           "  --dir DIR          the folder of the projects (default: this program's folder)\n"
+           "  --project NAME     one project (default: all)\n"
+           "  --from YYYY-MM-DD  first local day (default: the first day with a session)\n"
+           "  --to YYYY-MM-DD    last local day (default: the last day with a session)\n"
+           "  --by day|week|month  grouping of the totals; weeks are ISO weeks (default: day)\n"
+           "  --format text|csv|ics  output format (default: text); ics lists sessions\n"
+           "  --sessions         list the sessions in the range instead of the totals\n"
+           "  --help             this text\n"
+           "\n"
+           "Exit status: 0 done, 2 bad option, 3 no such project, 4 a file cannot be read.\n";
+}
+
+int RunReportTool(const std::vector<std::string>& args, const ReportToolContext& context,
+                  std::string& out, std::string& err) {
+    const std::string prefix = "veltrum-report: ";
+    Options o;
+    try {
+        o = ParseOptions(args, context.DefaultDir);
+    } catch (const UsageError& e) {
+        err = prefix + e.Message + "\nTry 'veltrum-report --help'.\n";
+        return kToolUsage;
+    }
+    if (o.Help) {
+        out = ReportToolUsage();
+        return kToolOk;
+    }
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.Dir, ec)) {
+        err = prefix + "cannot read the folder " + o.Dir + "\n";
+        return kToolUnreadable;
+    }
+    std::vector<std::string> names = ReportableProjects(context.Files, o.Dir);
+    if (o.Project) {
+        bool found = false;
+        for (const std::string& n : names) found = found || n == *o.Project;
+        if (!found) {
+            err = prefix + "no project '" + *o.Project + "' in " + o.Dir + "\n";
+            return kToolNoProject;
+        }
+        names = {*o.Project};
+    }
+
+    std::vector<LoadedProject> loaded;
+    try {
+        for (const std::string& n : names) loaded.push_back(LoadProjectForReport(context.Files, o.Dir, n));
+    } catch (const Exception& e) {
+        err = prefix + e.what() + "\n";
+        return kToolUnreadable;
+    }
+
+    std::vector<ProjectSessions> projects;
+    for (const LoadedProject& p : loaded) projects.push_back({p.Name, p.Sessions});
+    ReportRequest request;
+    request.By = o.By;
+    request.WithSessions = o.Sessions || o.Format == "ics";
+    if (o.From || o.To) {
+        // One end given: the other is the first or last day with a session.
+        DayRange range = DaysWithSessions(projects);
+        if (range.Empty()) range = {o.From.value_or(o.To.value_or(0)), o.To.value_or(o.From.value_or(0))};
+        request.Range = DayRange{o.From.value_or(range.FirstDay), o.To.value_or(range.LastDay)};
+    }
+    const Report report = BuildReport(projects, request, context.OffsetAt);
+
+    if (o.Format == "ics") {
+        const TDateTime now = context.Clock.Now();
+        const LocalTimeline timeline(DayOf(now), DayOf(now), context.OffsetAt);
+        out = SessionsIcs(report, timeline.ToUtc(now));
+    } else if (o.Format == "csv") {
+        out = o.Sessions ? SessionsCsv(report) : TotalsCsv(report);
+    } else {
+        out = o.Sessions ? SessionsText(report) : TotalsText(report);
+    }
+    if (report.LeftOut > 0) {
+        err = prefix + std::to_string(report.LeftOut) +
+              " session(s) with a damaged begin or length left out\n";
+    }
+    return kToolOk;
+}
+
+}  // namespace vel

@@ -11,6 +11,8 @@ packages=(
     openbox wmctrl
     libxss-dev
 )
+# The report tool's tests read its calendar files back with the system's Python.
+packages+=(python3-icalendar)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "report/Report.h"
+#include "tests/report/ReportTestSupport.h"
+
+namespace vel::test {
+namespace {
+
+constexpr double kTolerance = 1e-9;  // days: well below a millisecond
+
+struct Piece {
+    TDateTime Begin;
+    double LengthHours;
+};
+
+struct Expected {
+    const char* Label;
+    double Hours;
+};
+
+struct TotalsCase {
+    const char* What;
+    std::vector<Piece> Sessions;
+    DayRange Range;
+    Grouping By;
+    std::vector<Expected> Groups;
+};
+
+Report RunOne(const std::vector<Piece>& pieces, std::optional<DayRange> range, Grouping by,
+              const UtcOffsetFunction& zone, int runningIndex = -1, double runningHours = 0) {
+    static std::vector<TSession> sessions;  // outlives the span the report reads
+    sessions.clear();
+    for (const Piece& p : pieces) sessions.push_back(TSession{p.Begin, Hours(p.LengthHours)});
+    const ProjectSessions project{"Alpha", sessions, runningIndex, Hours(runningHours)};
+    ReportRequest request;
+    request.Range = range;
+    request.By = by;
+    request.WithSessions = true;
+    return BuildReport(std::span<const ProjectSessions>(&project, 1), request, zone);
+}
+
+void ExpectGroups(const Report& r, const std::vector<Expected>& expected) {
+    ASSERT_EQ(r.Groups.size(), expected.size());
+    double sum = 0;
+    for (std::size_t g = 0; g < expected.size(); ++g) {
+        EXPECT_EQ(r.Groups[g].Label, expected[g].Label);
+        EXPECT_NEAR(r.Groups[g].Total * 24, expected[g].Hours, kTolerance * 24) << r.Groups[g].Label;
+        ASSERT_EQ(r.Groups[g].PerProject.size(), 1u);
+        EXPECT_DOUBLE_EQ(r.Groups[g].PerProject[0], r.Groups[g].Total);
+        sum += expected[g].Hours;
+    }
+    EXPECT_NEAR(r.Total * 24, sum, kTolerance * 24);
+}
+
+TEST(ReportTest, TotalsInAZoneWithoutJumps) {
+    const DayRange dec21{Day(2026, 12, 21), Day(2026, 12, 21)};
+    const DayRange dec21to23{Day(2026, 12, 21), Day(2026, 12, 23)};
+    const TotalsCase cases[] = {
+        {"within a day", {{Local(2026, 12, 21, 9), 2}}, dec21, Grouping::Day, {{"2026-12-21", 2}}},
+        {"across midnight",
+         {{Local(2026, 12, 21, 22), 4}},
+         dec21to23,
+         Grouping::Day,
+         {{"2026-12-21", 2}, {"2026-12-22", 2}, {"2026-12-23", 0}}},
+        {"across two midnights",
+         {{Local(2026, 12, 21, 20), 30}},
+         dec21to23,
+         Grouping::Day,
+         {{"2026-12-21", 4}, {"2026-12-22", 24}, {"2026-12-23", 2}}},
+        {"ending at midnight",
+         {{Local(2026, 12, 21, 22), 2}},
+         dec21to23,
+         Grouping::Day,
+         {{"2026-12-21", 2}, {"2026-12-22", 0}, {"2026-12-23", 0}}},
+        {"begun the day before the range", {{Local(2026, 12, 20, 23), 3}}, dec21, Grouping::Day,
+         {{"2026-12-21", 2}}},
+        {"running past the range", {{Local(2026, 12, 21, 23), 3}}, dec21, Grouping::Day,
+         {{"2026-12-21", 1}}},
+        {"wholly after the range", {{Local(2026, 12, 22, 1), 1}}, dec21, Grouping::Day,
+         {{"2026-12-21", 0}}},
+        {"several on one day, one zero, one negative",
+         {{Local(2026, 12, 21, 8), 1.5}, {Local(2026, 12, 21, 10), 0}, {Local(2026, 12, 21, 12), -1},
+          {Local(2026, 12, 21, 14), 0.25}},
+         dec21,
+         Grouping::Day,
+         {{"2026-12-21", 0.75}}},
+        {"ISO weeks across the year's end",
+         {{Local(2026, 12, 31, 10), 1}, {Local(2027, 1, 1, 23), 2}, {Local(2027, 1, 3, 23), 2},
+          {Local(2027, 1, 4, 9), 1}},
+         {Day(2026, 12, 28), Day(2027, 1, 10)},
+         Grouping::Week,
+         {{"2026-W53", 4}, {"2027-W01", 2}}},
+        {"months across the year's end",
+         {{Local(2026, 12, 31, 23), 2}, {Local(2027, 1, 4, 9), 1}},
+         {Day(2026, 12, 1), Day(2027, 1, 31)},
+         Grouping::Month,
+         {{"2026-12", 1}, {"2027-01", 2}}},
+        {"a range that cuts its weeks",
+         {{Local(2026, 12, 23, 9), 1}, {Local(2026, 12, 29, 9), 2}, {Local(2026, 12, 31, 9), 4}},
+         {Day(2026, 12, 23), Day(2026, 12, 30)},
+         Grouping::Week,
+         {{"2026-W52", 1}, {"2026-W53", 2}}},
+        {"an empty range: its days, all zero",
+         {{Local(2026, 12, 21, 9), 2}},
+         {Day(2026, 6, 1), Day(2026, 6, 3)},
+         Grouping::Day,
+         {{"2026-06-01", 0}, {"2026-06-02", 0}, {"2026-06-03", 0}}},
+        {"no days at all", {{Local(2026, 12, 21, 9), 2}}, {Day(2026, 12, 22), Day(2026, 12, 21)},
+         Grouping::Day, {}},
+    };
+    for (const TotalsCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ExpectGroups(RunOne(c.Sessions, c.Range, c.By, FixedZone(3600)), c.Groups);
+    }
+}
+
+TEST(ReportTest, DaylightSavingDaysHoldTheRealTime) {
+    const DayRange march{Day(2026, 3, 28), Day(2026, 3, 30)};
+    const DayRange october{Day(2026, 10, 24), Day(2026, 10, 26)};
+    const TotalsCase cases[] = {
+        {"the whole short day and one hour more",
+         {{Local(2026, 3, 29, 0), 24}},
+         march,
+         Grouping::Day,
+         {{"2026-03-28", 0}, {"2026-03-29", 23}, {"2026-03-30", 1}}},
+        {"from 01:00 for 23 h: the day has only 22 left",
+         {{Local(2026, 3, 29, 1), 23}},
+         march,
+         Grouping::Day,
+         {{"2026-03-28", 0}, {"2026-03-29", 22}, {"2026-03-30", 1}}},
+        {"two hours over the jump stay on the day",
+         {{Local(2026, 3, 29, 1, 30), 2}},
+         march,
+         Grouping::Day,
+         {{"2026-03-28", 0}, {"2026-03-29", 2}, {"2026-03-30", 0}}},
+        {"across the midnight before the jump",
+         {{Local(2026, 3, 28, 22), 8}},
+         march,
+         Grouping::Day,
+         {{"2026-03-28", 2}, {"2026-03-29", 6}, {"2026-03-30", 0}}},
+        {"the whole long day",
+         {{Local(2026, 10, 25, 0), 25}},
+         october,
+         Grouping::Day,
+         {{"2026-10-24", 0}, {"2026-10-25", 25}, {"2026-10-26", 0}}},
+        {"from 01:00 for 24.5 h: 24 h on the long day",
+         {{Local(2026, 10, 25, 1), 24.5}},
+         october,
+         Grouping::Day,
+         {{"2026-10-24", 0}, {"2026-10-25", 24}, {"2026-10-26", 0.5}}},
+        {"across the midnight before the long day",
+         {{Local(2026, 10, 24, 22), 5}},
+         october,
+         Grouping::Day,
+         {{"2026-10-24", 2}, {"2026-10-25", 3}, {"2026-10-26", 0}}},
+        {"a week with the short day holds 167 hours",
+         {{Local(2026, 3, 23, 0), 168}},
+         {Day(2026, 3, 23), Day(2026, 4, 5)},
+         Grouping::Week,
+         {{"2026-W13", 167}, {"2026-W14", 1}}},
+    };
+    for (const TotalsCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ExpectGroups(RunOne(c.Sessions, c.Range, c.By, CentralEurope()), c.Groups);
+    }
+}
+
+TEST(ReportTest, ClocksThatJumpAtMidnight) {
+    const TotalsCase cases[] = {
+        {"into a day that begins at 01:00",
+         {{Local(2026, 10, 3, 22), 4}},
+         {Day(2026, 10, 3), Day(2026, 10, 4)},
+         Grouping::Day,
+         {{"2026-10-03", 2}, {"2026-10-04", 2}}},
+        {"from the first 23:30 of a day that shows 23:00 twice",
+         {{Local(2027, 2, 20, 23, 30), 2}},
+         {Day(2027, 2, 20), Day(2027, 2, 21)},
+         Grouping::Day,
+         {{"2027-02-20", 1.5}, {"2027-02-21", 0.5}}},
+    };
+    for (const TotalsCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ExpectGroups(RunOne(c.Sessions, c.Range, c.By, MidnightJumps()), c.Groups);
+    }
+}
+
+TEST(ReportTest, SessionEndsAreLocalWallClock) {
+    const Report r = RunOne({{Local(2026, 3, 29, 1, 30), 2}, {Local(2026, 10, 25, 1, 30), 2},
+                             {Local(2026, 6, 1, 23), 2}, {Local(2026, 6, 1, 12), 0}},
+                            DayRange{Day(2026, 1, 1), Day(2026, 12, 31)}, Grouping::Month,
+                            CentralEurope());
+    ASSERT_EQ(r.Sessions.size(), 4u);
+    const double s = 1.0 / 86400 / 100;
+    EXPECT_NEAR(r.Sessions[0].End, Local(2026, 3, 29, 4, 30), s);  // over the skipped hour
+    EXPECT_NEAR(r.Sessions[1].End, Local(2026, 10, 25, 2, 30), s); // 02:30 the second time
+    EXPECT_NEAR(r.Sessions[1].UtcEnd - r.Sessions[1].UtcBegin, Hours(2), s);
+    EXPECT_NEAR(r.Sessions[2].End, Local(2026, 6, 2, 1), s);
+    EXPECT_NEAR(r.Sessions[2].UtcBegin, Local(2026, 6, 1, 21), s);
+    EXPECT_EQ(r.Sessions[3].End, r.Sessions[3].Begin);
+}
+
+TEST(ReportTest, OnlySessionsThatTouchTheRangeAreListed) {
+    const Report r = RunOne({{Local(2026, 12, 19, 9), 1}, {Local(2026, 12, 20, 23), 2},
+                             {Local(2026, 12, 21, 9), 1}, {Local(2026, 12, 22, 0), 1}},
+                            DayRange{Day(2026, 12, 21), Day(2026, 12, 21)}, Grouping::Day,
+                            FixedZone(0));
+    ASSERT_EQ(r.Sessions.size(), 2u);
+    EXPECT_EQ(r.Sessions[0].Begin, Local(2026, 12, 20, 23));
+    EXPECT_EQ(r.Sessions[1].Begin, Local(2026, 12, 21, 9));
+}
+
+TEST(ReportTest, RunningSessionCountsUpToNow) {
+    // The list still holds the length of the last tick; the caller knows the length now.
+    const Report r = RunOne({{Local(2026, 12, 21, 9), 1}, {Local(2026, 12, 21, 23), 0.25}},
+                            DayRange{Day(2026, 12, 21), Day(2026, 12, 22)}, Grouping::Day,
+                            FixedZone(0), 1, 2.5);
+    ExpectGroups(r, {{"2026-12-21", 2}, {"2026-12-22", 1.5}});
+    ASSERT_EQ(r.Sessions.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.Sessions[1].Length, Hours(2.5));
+}
+
+TEST(ReportTest, DamagedSessionsAreLeftOutAndCounted) {
+    const double nan = std::nan("");
+    const Report r = RunOne({{Local(2026, 12, 21, 9), 1}, {Local(2026, 12, 21, 10), nan},
+                             {nan, 1}, {-3.5, 1}, {INFINITY, 1}, {Local(2026, 12, 21, 11), INFINITY},
+                             {1e300, 1}},
+                            DayRange{Day(2026, 12, 21), Day(2026, 12, 21)}, Grouping::Day,
+                            FixedZone(0));
+    EXPECT_EQ(r.LeftOut, 6);
+    ExpectGroups(r, {{"2026-12-21", 1}});
+}
+
+TEST(ReportTest, HugeLengthIsCutToTheRange) {
+    const Report r = RunOne({{Local(2026, 12, 21, 12), 1e12}},
+                            DayRange{Day(2026, 12, 21), Day(2026, 12, 22)}, Grouping::Day,
+                            FixedZone(0));
+    ExpectGroups(r, {{"2026-12-21", 12}, {"2026-12-22", 24}});
+}
+
+TEST(ReportTest, WithoutARangeTheDaysOfTheSessions) {
+    const Report r = RunOne({{Local(2026, 12, 30, 23), 2}, {Local(2026, 12, 21, 9), 1}},
+                            std::nullopt, Grouping::Month, FixedZone(0));
+    EXPECT_EQ(DayText(r.Range.FirstDay), "2026-12-21");
+    EXPECT_EQ(DayText(r.Range.LastDay), "2026-12-31");
+    ExpectGroups(r, {{"2026-12", 3}});
+    const Report none = RunOne({}, std::nullopt, Grouping::Day, FixedZone(0));
+    EXPECT_TRUE(none.Range.Empty());
+    EXPECT_TRUE(none.Groups.empty());
+    EXPECT_EQ(none.Total, 0);
+}
+
+TEST(ReportTest, TotalsPerProject) {
+    const std::vector<TSession> a{{Local(2026, 12, 21, 9), Hours(1)}, {Local(2026, 12, 22, 9), Hours(2)}};
+    const std::vector<TSession> b{{Local(2026, 12, 22, 23), Hours(3)}};
+    const ProjectSessions projects[] = {{"Alpha", a}, {"Beta", b}};
+    ReportRequest request;
+    request.Range = DayRange{Day(2026, 12, 21), Day(2026, 12, 23)};
+    const Report r = BuildReport(projects, request, FixedZone(0));
+    ASSERT_EQ(r.Projects, (std::vector<std::string>{"Alpha", "Beta"}));
+    ASSERT_EQ(r.Groups.size(), 3u);
+    const double expected[3][2] = {{1, 0}, {2, 1}, {0, 2}};
+    for (int g = 0; g < 3; ++g) {
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_NEAR(r.Groups[g].PerProject[p] * 24, expected[g][p], 1e-8) << g << " " << p;
+        }
+        EXPECT_NEAR(r.Groups[g].Total * 24, expected[g][0] + expected[g][1], 1e-8);
+    }
+    EXPECT_NEAR(r.ProjectTotals[0] * 24, 3, 1e-8);
+    EXPECT_NEAR(r.ProjectTotals[1] * 24, 3, 1e-8);
+    EXPECT_NEAR(r.Total * 24, 6, 1e-8);
+}
+
+// Whatever the zone, time is neither made nor lost: over a range that holds every
+// session, the total is the sum of the lengths.
+TEST(ReportTest, CuttingKeepsEveryMoment) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> begin(Local(2026, 1, 1), Local(2027, 12, 1));
+    std::exponential_distribution<double> hours(0.2);
+    std::vector<TSession> sessions;
+    double sum = 0;
+    for (int i = 0; i < 5000; ++i) {
+        sessions.push_back(TSession{begin(random), Hours(hours(random))});
+        sum += sessions.back().SessionLength;
+    }
+    const ProjectSessions project{"Alpha", sessions};
+    for (const auto& zone : {FixedZone(0), CentralEurope(), MidnightJumps()}) {
+        for (Grouping by : {Grouping::Day, Grouping::Week, Grouping::Month}) {
+            ReportRequest request;
+            request.By = by;
+            request.Range = DayRange{Day(2025, 12, 1), Day(2028, 1, 31)};
+            const Report r = BuildReport(std::span(&project, 1), request, zone);
+            EXPECT_NEAR(r.Total, sum, 1e-7) << GroupingName(by);
+            double groups = 0;
+            for (const ReportGroup& g : r.Groups) {
+                EXPECT_GE(g.Total, 0);
+                groups += g.Total;
+            }
+            EXPECT_NEAR(groups, r.Total, 1e-9);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vel::test

@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
     }
 
     const std::string executable = vel::ExecutablePath();
+    // The one copy that runs, before its first save: what saves cut short by a crash
+    // left behind goes now.
+    vel::DefaultFileSystem().RemoveLeftoverTemporaries(vel::ExtractFilePath(executable));
     vel::SystemClock clock;
     std::unique_ptr<vel::AutostartStore> autostart = vel::MakeUserAutostartStore();
 

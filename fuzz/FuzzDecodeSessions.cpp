@@ -30,6 +30,7 @@ public:
     std::vector<DirEntry> ListDirectory(const std::string&) override { abort(); }
     bool RemoveFile(const std::string&) override { abort(); }
     bool RenameNoReplace(const std::string&, const std::string&) override { abort(); }
+    int RemoveLeftoverTemporaries(const std::string&) override { abort(); }
 };
 
 class StillClock final : public Clock {

@@ -59,6 +59,12 @@ public:
     // Renames a file without ever replacing an existing one, atomically even when
     // another program races; false when nothing changed.
     virtual bool RenameNoReplace(const std::string& from, const std::string& to) = 0;
+
+    // Removes from dir the temporary files that interrupted saves left: regular files
+    // whose names follow this file system's own temporary pattern, and (POSIX) that
+    // belong to this user. A link, a folder or any other name is left alone, and no
+    // link is followed. Returns how many went. Only for a start with no save running.
+    virtual int RemoveLeftoverTemporaries(const std::string& dir) = 0;
 };
 
 // The real file system: POSIX calls, or Win32 ones in a Windows build (FileSystem_win.cpp).
@@ -71,6 +77,7 @@ public:
     std::vector<DirEntry> ListDirectory(const std::string& dir) override;
     bool RemoveFile(const std::string& path) override;
     bool RenameNoReplace(const std::string& from, const std::string& to) override;
+    int RemoveLeftoverTemporaries(const std::string& dir) override;
 };
 
 // The one real file system of the process.

@@ -19,7 +19,21 @@ namespace vel {
 
 namespace {
 
-constexpr const char* kTemporaryPrefix = ".vel-";
+constexpr std::string_view kTemporaryPrefix = ".vel-";
+constexpr std::size_t kTemporarySuffixLength = 6;
+
+// ".vel-" and six letters or digits: the names CreateTemporaryBeside makes.
+bool IsTemporaryName(std::string_view name) {
+    if (name.size() != kTemporaryPrefix.size() + kTemporarySuffixLength ||
+        name.substr(0, kTemporaryPrefix.size()) != kTemporaryPrefix) {
+        return false;
+    }
+    for (const char c : name.substr(kTemporaryPrefix.size())) {
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alnum) return false;
+    }
+    return true;
+}
 
 // Closes on every path out of a scope.
 class Fd {
@@ -101,7 +115,7 @@ std::string RandomSuffix() {
     static constexpr char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::atomic<unsigned> counter{0};
-    unsigned char bytes[6];
+    unsigned char bytes[kTemporarySuffixLength];
     if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
         // No entropy at hand: O_EXCL still keeps the name ours, it may only take more tries.
         const auto mix = static_cast<std::uint64_t>(
@@ -120,7 +134,7 @@ std::string RandomSuffix() {
 int CreateTemporaryBeside(const std::string& path, std::string& tmpPath) {
     const std::string dir = ExtractFilePath(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tmpPath = dir + kTemporaryPrefix + RandomSuffix();
+        tmpPath = dir + std::string(kTemporaryPrefix) + RandomSuffix();
         // A first save gets 0644 less the umask, like any file that open makes.
         const int fd = OpenRetrying(tmpPath.c_str(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -223,6 +237,24 @@ bool NativeFileSystem::RenameNoReplace(const std::string& from, const std::strin
         return false;
     }
     return true;
+}
+
+int NativeFileSystem::RemoveLeftoverTemporaries(const std::string& dir) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return 0;
+    const int dfd = ::dirfd(d);
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        if (!IsTemporaryName(e->d_name)) continue;
+        // The entry itself, not what a link names; unlinkat then removes that entry, so a
+        // link put in its place meanwhile would lose only itself, never its target.
+        struct stat st {};
+        if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (::unlinkat(dfd, e->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(d);
+    return removed;
 }
 
 FileSystem& DefaultFileSystem() {

@@ -49,6 +49,21 @@ bool WriteAll(HANDLE h, std::string_view data) {
     return true;
 }
 
+// "vel", one to four hex digits, ".tmp": the names GetTempFileNameW makes with our prefix.
+bool IsTemporaryName(const std::wstring& name) {
+    if (name.size() < 8 || name.size() > 11) return false;
+    const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; };
+    const std::size_t digits = name.size() - 7;
+    if (lower(name[0]) != L'v' || lower(name[1]) != L'e' || lower(name[2]) != L'l') return false;
+    for (std::size_t i = 3; i < 3 + digits; ++i) {
+        const wchar_t c = lower(name[i]);
+        if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f'))) return false;
+    }
+    const std::wstring ext = name.substr(3 + digits);
+    return ext.size() == 4 && ext[0] == L'.' && lower(ext[1]) == L't' && lower(ext[2]) == L'm' &&
+           lower(ext[3]) == L'p';
+}
+
 }  // namespace
 
 void NativeFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBytes,
@@ -149,6 +164,26 @@ bool NativeFileSystem::RemoveFile(const std::string& path) {
 bool NativeFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
     // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.
     return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), 0) != 0;
+}
+
+int NativeFileSystem::RemoveLeftoverTemporaries(const std::string& dir) {
+    std::wstring folder = Widen(dir);
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((folder + L"vel*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    int removed = 0;
+    do {
+        const DWORD a = found.dwFileAttributes;
+        // DeleteFileW on a link removes the link; still, only plain files are ours.
+        if (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) {
+            continue;
+        }
+        if (!IsTemporaryName(found.cFileName)) continue;
+        if (DeleteFileW((folder + found.cFileName).c_str())) ++removed;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return removed;
 }
 
 FileSystem& DefaultFileSystem() {

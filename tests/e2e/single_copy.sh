@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One copy per user: a second start, from the same folder or another, ends by
-# itself and writes nothing, while the first runs on. The first one's own close
-# then writes the settings back byte for byte apart from what it owns.
+# itself and touches nothing, while the first runs on and, at its start, removes
+# what crashed saves left. The first one's own close then writes the settings
+# back byte for byte apart from what it owns.
 # Usage: single_copy.sh VELTRUM_BINARY BUILD_DIR
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2" single_copy
@@ -26,10 +27,23 @@ printf '\x00\x00\x00\x00\x6c\x79\xe6\x40\x00\x00\x00\x00\x00\x00\xb0\x3f' >"$vel
 cp "$settings" "$E2E_TMP/settings-0"
 cp "$velp" "$E2E_TMP/beta-0"
 
+# What saves cut short by a crash leave behind: only the first of these is one.
+printf 'partial' >"$APP_DIR/.vel-Crash1"
+ln -s "$E2E_TMP/beta-0" "$APP_DIR/.vel-Linked"
+mkdir "$APP_DIR/.vel-Folder"
+printf 'mine' >"$APP_DIR/.vel-notours"
+
 start_app
 first=$APP_PID
 wait_main_window "$first"
 first_win=$MAIN_WIN
+check "the crash's leftover removed at start" test ! -e "$APP_DIR/.vel-Crash1"
+check "the look-alikes kept: a link, a folder, another name" \
+    eval 'test -L "$APP_DIR/.vel-Linked" && test -d "$APP_DIR/.vel-Folder" &&
+          test -f "$APP_DIR/.vel-notours"'
+check "the link's target kept" cmp "$APP_DIR/.vel-Linked" "$velp"
+# A leftover that a second copy meets is not its to remove.
+printf 'partial' >"$APP_DIR/.vel-Crash2"
 check "the stored place is used (100,80, is $FRAME_X,$FRAME_Y)" test "$FRAME_X,$FRAME_Y" = "100,80"
 check "the last project reopened: Beta selected" gt "$(saturation "$first_win" $PROJECT_ROW0)" 0.2
 wait_until 20 tray_icon || fail "the first copy shows no tray icon"

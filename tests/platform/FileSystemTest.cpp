@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -280,6 +281,11 @@ TEST_P(ReplaceCrashTest, CrashWhileWritingLeavesTheTargetAsItWas) {
     const std::string left = *names.begin();
     EXPECT_EQ(0u, left.rfind(".vel-", 0)) << left;
     EXPECT_EQ(std::string::npos, left.find('.', 1)) << left;
+
+    // The next start removes it, and only it.
+    EXPECT_EQ(1, fs_.RemoveLeftoverTemporaries(dir_.Path()));
+    EXPECT_FALSE(dir_.Exists(left));
+    EXPECT_EQ(GetParam().earlierFile ? NameSet{"settings"} : NameSet{}, Entries());
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ReplaceCrashTest,
@@ -391,6 +397,63 @@ TEST_F(FileSystemTest, RenameNeverReplaces) {
     EXPECT_TRUE(fs_.RenameNoReplace(dir_.File("a"), dir_.File("c")));
     EXPECT_FALSE(dir_.Exists("a"));
     EXPECT_EQ("A", dir_.Read("c"));
+}
+
+TEST_F(FileSystemTest, LeftoverTemporariesGoAndNothingElse) {
+    dir_.Write("outside", "kept");
+    struct Entry {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool removed;
+    };
+    const auto file = [](const std::string& path) {
+        ASSERT_EQ(0, ::close(::open(path.c_str(), O_WRONLY | O_CREAT, 0600)));
+    };
+    const std::vector<Entry> entries = {
+        {".vel-Ab3xYz", file, true},
+        {".vel-000000", file, true},
+        {".vel-Ab3xY", file, false},    // one letter short
+        {".vel-Ab3xYz9", file, false},  // one too many
+        {".vel-Ab3-Yz", file, false},   // not a letter or digit
+        {"x.vel-Ab3xYz", file, false},
+        {".VEL-Ab3xYz", file, false},
+        {"Work.velp", file, false},
+        {"settings", file, false},
+        {".vel-LinkTo",
+         [&](const std::string& path) {
+             ASSERT_EQ(0, ::symlink(dir_.File("outside").c_str(), path.c_str()));
+         },
+         false},
+        {".vel-Folder", [](const std::string& path) { ASSERT_EQ(0, ::mkdir(path.c_str(), 0700)); },
+         false},
+        {".vel-FifoAb", [](const std::string& path) { ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600)); },
+         false},
+    };
+    std::vector<Entry> all = entries;
+    if (::geteuid() == 0) {
+        // Another user's file in a shared folder is not this copy's to remove.
+        all.push_back({".vel-Others", [&](const std::string& path) {
+                           file(path);
+                           ASSERT_EQ(0, ::chown(path.c_str(), 65534, 65534));
+                       },
+                       false});
+    }
+    NameSet kept = {"outside"};
+    int removable = 0;
+    for (const Entry& e : all) {
+        e.make(dir_.File(e.name));
+        if (e.removed) {
+            ++removable;
+        } else {
+            kept.insert(e.name);
+        }
+    }
+
+    EXPECT_EQ(removable, fs_.RemoveLeftoverTemporaries(dir_.Path()));
+    EXPECT_EQ(kept, Entries());
+    EXPECT_EQ("kept", dir_.Read("outside"));
+    EXPECT_EQ(0, fs_.RemoveLeftoverTemporaries(dir_.Path()));
+    EXPECT_EQ(0, fs_.RemoveLeftoverTemporaries(dir_.File("missing/")));
 }
 
 TEST(DefaultFileSystemTest, IsOneObject) {

@@ -28,6 +28,9 @@ public:
     }
     bool RemoveFile(const std::string& path) override;
     bool RenameNoReplace(const std::string& from, const std::string& to) override;
+    int RemoveLeftoverTemporaries(const std::string& dir) override {
+        return real_.RemoveLeftoverTemporaries(dir);
+    }
 
 private:
     NativeFileSystem real_;

@@ -44,6 +44,7 @@ void TSessionList::LoadProject(const std::string& name) {
         // Nothing changes before the whole file is in: a failed load leaves the
         // earlier project, so no later save can write its list into this file.
         sessions_ = std::move(loaded);
+        Touched(0);
         currentProject_ = name;
         currentFile_ = std::move(file);
     }
@@ -73,28 +74,48 @@ int TSessionList::InsertSession(TSession session) {
     });
     const auto index = at - sessions_.begin();
     sessions_.insert(at, session);
+    Touched(static_cast<std::size_t>(index));
     return static_cast<int>(index);
 }
 
 void TSessionList::DeleteSession(int index) {
     assert(index >= 0 && index < SessionCount());
     sessions_.erase(sessions_.begin() + index);
+    Touched(static_cast<std::size_t>(index));
 }
 
 void TSessionList::SetSessionLength(int index, double length) {
     assert(index >= 0 && index < SessionCount());
     sessions_[static_cast<std::size_t>(index)].SessionLength = length;
+    Touched(static_cast<std::size_t>(index));
+    lastChanged_ = static_cast<std::size_t>(index);
+}
+
+void TSessionList::Touched(std::size_t index) {
+    if (index < prefixEnd_) {
+        prefix_ = CompensatedSum();
+        prefixEnd_ = 0;
+    }
 }
 
 double TSessionList::ProjectTotal() const {
-    double total = 0;
-    for (const TSession& s : sessions_) total += s.SessionLength;
-    return total;
+    // The same additions in the same order as a sum from the first session: the
+    // kept prefix is that sum's state at prefixEnd_.
+    CompensatedSum total = prefix_;
+    for (std::size_t i = prefixEnd_; i < sessions_.size(); ++i) {
+        if (i == lastChanged_) {
+            prefix_ = total;
+            prefixEnd_ = i;
+        }
+        total.Add(sessions_[i].SessionLength);
+    }
+    return total.Value();
 }
 
 void TSessionList::Clear() {
     sessions_.clear();
     sessions_.shrink_to_fit();
+    Touched(0);
     currentProject_.clear();
     currentFile_.clear();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CompensatedSum.h"
 #include "core/Session.h"
 #include "core/TimeRecordsView.h"
 #include "platform/DateTime.h"
@@ -69,7 +70,9 @@ public:
     // Rewrites one session's length in place (the clock's tick); 0 <= index < SessionCount().
     void SetSessionLength(int index, double length);
 
-    // Sum of the lengths, first to last; 0 for an empty list.
+    // Sum of the lengths, first to last, compensated; 0 for an empty list. The sum
+    // up to the session a tick last changed is kept, so a tick's total costs only
+    // the sessions from there on.
     double ProjectTotal() const;
 
     // Drops the list and closes the project without writing or refreshing.
@@ -85,6 +88,13 @@ private:
     std::string currentFile_;  // the file the open project was read from
     TDateTime lastSave_ = 0;
     SteadyTime lastSaveSteady_{0};
+    // The sum of sessions [0, prefixEnd_), valid while none of them changes.
+    mutable CompensatedSum prefix_;
+    mutable std::size_t prefixEnd_ = 0;
+    std::size_t lastChanged_ = 0;  // the session SetSessionLength changed last
+
+    // Session index changes, or others move past it.
+    void Touched(std::size_t index);
 };
 
 }  // namespace vel

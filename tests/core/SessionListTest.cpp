@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/DurationText.h"
 #include "core/ProjectFile.h"
 #include "platform/Errors.h"
 #include "tests/core/CoreTestSupport.h"
@@ -161,6 +162,59 @@ TEST_F(SessionListTest, DeleteAndTotal) {
     EXPECT_EQ(list_.ProjectTotal(), 0);
     list_.SaveProject();
     EXPECT_EQ(dir_.Read("Work.velp"), "");
+}
+
+TEST_F(SessionListTest, TotalOfAMillionSessionsIsExact) {
+    // A plain double sum of these gives 179999h 59m 59s.
+    Open("Work", std::vector<TSession>(1'000'000, TSession{45000, 0.0075}));
+    EXPECT_EQ(DurationToStr(list_.ProjectTotal()), "180000h 0m 0s");
+    // Large and small terms: the small ones are not lost beside the large.
+    Open("Mixed", {{1, 1e9}, {2, 1e-7}, {3, -1e9}, {4, 1e-7}});
+    EXPECT_EQ(list_.ProjectTotal(), 2e-7);
+}
+
+// The total kept between ticks is always the one a fresh sum of the same list
+// gives, whatever changed in between.
+TEST_F(SessionListTest, TotalAfterEachChangeEqualsAFreshSum) {
+    struct Step {
+        const char* what;
+        std::function<void(TSessionList&)> change;
+    };
+    const std::vector<TSession> start = {
+        {1, 0.1}, {2, 1e-9}, {3, 0.3}, {4, 1e6}, {5, 0.7}, {6, 1.0 / 3}};
+    const Step steps[] = {
+        {"tick the last", [](TSessionList& l) { l.SetSessionLength(5, 0.5); }},
+        {"tick the last again", [](TSessionList& l) { l.SetSessionLength(5, 0.51); }},
+        {"tick one in the middle", [](TSessionList& l) { l.SetSessionLength(2, 0.25); }},
+        {"tick the first", [](TSessionList& l) { l.SetSessionLength(0, 1e-3); }},
+        {"tick the middle again", [](TSessionList& l) { l.SetSessionLength(2, 0.125); }},
+        {"insert in front of the ticked", [](TSessionList& l) { l.InsertSession({1.5, 7}); }},
+        {"tick after the insert", [](TSessionList& l) { l.SetSessionLength(3, 0.2); }},
+        {"insert at the end", [](TSessionList& l) { l.InsertSession({9, 2}); }},
+        {"delete in front", [](TSessionList& l) { l.DeleteSession(0); }},
+        {"delete the last", [](TSessionList& l) { l.DeleteSession(l.SessionCount() - 1); }},
+        {"tick the new last", [](TSessionList& l) { l.SetSessionLength(5, 3); }},
+        {"reload", [](TSessionList& l) { l.LoadProject("Work"); }},
+        {"tick after reload", [](TSessionList& l) { l.SetSessionLength(5, 0.9); }},
+        {"clear", [](TSessionList& l) { l.Clear(); }},
+    };
+    Open("Work", start);
+    EXPECT_DOUBLE_EQ(list_.ProjectTotal(), 0.1 + 1e-9 + 0.3 + 1e6 + 0.7 + 1.0 / 3);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const double before = list_.ProjectTotal();
+        step.change(list_);
+        const std::vector<TSession> now(list_.Sessions().begin(), list_.Sessions().end());
+        dir_.Write("Fresh.velp", RecordBytes(now));
+        TSessionList fresh{fs_, clock_, dir_.Path()};
+        fresh.LoadProject("Fresh");
+        EXPECT_EQ(list_.ProjectTotal(), fresh.ProjectTotal());
+        // Asked twice without a change, the same.
+        EXPECT_EQ(list_.ProjectTotal(), fresh.ProjectTotal());
+        if (!now.empty()) {
+            EXPECT_NE(list_.ProjectTotal(), before);
+        }
+    }
 }
 
 // Every failed load leaves the earlier project as it was: list, name, LastSave,

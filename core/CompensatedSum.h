@@ -1,0 +1,31 @@
+#pragma once
+// A running sum whose rounding error stays a few units in the last place however
+// many terms it takes (Neumaier's compensated summation). A million lengths of
+// 0.0075 days add up to 7500 exactly, where a plain double sum is off by more than
+// the millisecond that the duration text adds.
+
+#include <cmath>
+
+namespace vel {
+
+class CompensatedSum {
+public:
+    void Add(double x) {
+        const double t = sum_ + x;
+        // What the addition lost, taken from the smaller of the two.
+        if (std::fabs(sum_) >= std::fabs(x))
+            compensation_ += (sum_ - t) + x;
+        else
+            compensation_ += (x - t) + sum_;
+        sum_ = t;
+    }
+
+    // The sum so far; an infinite or NaN term gives the plain sum's value.
+    double Value() const { return std::isfinite(sum_) ? sum_ + compensation_ : sum_; }
+
+private:
+    double sum_ = 0;
+    double compensation_ = 0;
+};
+
+}  // namespace vel

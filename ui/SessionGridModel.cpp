@@ -12,6 +12,7 @@ SessionGridModel::SessionGridModel(const TSessionList& list, const FormatSetting
 
 int SessionGridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
+    if (!inSight_) return 1;
     return std::max(1, static_cast<int>(list_.SessionCount()));
 }
 
@@ -23,7 +24,7 @@ QVariant SessionGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
     // Asked against the list as it is now, so a view that paints between a change
     // and its refill never reads past the end.
-    if (index.row() >= list_.SessionCount()) return QString();
+    if (!inSight_ || index.row() >= list_.SessionCount()) return QString();
     const TSession& session = list_.Sessions()[static_cast<std::size_t>(index.row())];
     const std::string text = index.column() == kBeginColumn
                                  ? DateTimeToStr(session.SessionBegin, formats_)
@@ -44,12 +45,20 @@ Qt::ItemFlags SessionGridModel::flags(const QModelIndex& index) const {
 }
 
 void SessionGridModel::Refill() {
+    if (!inSight_) return;
     beginResetModel();
     endResetModel();
 }
 
+void SessionGridModel::SetInSight(bool inSight) {
+    if (inSight == inSight_) return;
+    beginResetModel();
+    inSight_ = inSight;
+    endResetModel();
+}
+
 void SessionGridModel::LengthChanged(int index) {
-    if (index < 0 || index >= list_.SessionCount()) return;
+    if (!inSight_ || index < 0 || index >= list_.SessionCount()) return;
     const QModelIndex cell = this->index(index, kLengthColumn);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
 }

@@ -30,9 +30,16 @@ public:
     // Only the length of session index changed.
     void LengthChanged(int index);
 
+    // Out of sight, the grid holds the one blank row and hears of no change, so a
+    // long list costs its view nothing while it is not seen; in sight again, it
+    // is brought up to date with one reset. In sight at creation.
+    void SetInSight(bool inSight);
+    bool InSight() const { return inSight_; }
+
 private:
     const TSessionList& list_;
     const FormatSettings& formats_;
+    bool inSight_ = true;
 };
 
 }  // namespace vel

@@ -31,10 +31,10 @@
 #include "ui/MessageBoxes.h"
 #include "ui/ModalResult.h"
 #include "ui/RtfReader.h"
-#include "ui/RtfView.h"
 #include "ui/SessionGridDelegate.h"
 #include "ui/SessionGridModel.h"
 #include "ui/StatusPanelText.h"
+#include "ui/StatusPanelView.h"
 #include "ui/TrayPresence.h"
 #include "ui/VelFormAbout.h"
 #include "ui/VelFormProjectName.h"
@@ -55,6 +55,7 @@ constexpr const char* kLessCaption = "&All sessions <<";
 constexpr int kProjectItemHeight = 13;
 constexpr int kGridRowHeight = 20;
 constexpr int kSmallestPanelPixels = 8;
+constexpr int kProjectParagraph = 0;  // elided rather than shrunk for
 // 2000-12-28 20:58:58: every place of the default formats at a wide digit.
 constexpr TDateTime kWidestBegin = 36888 + (20 * 3600 + 58 * 60 + 58) / 86400.0;
 
@@ -240,6 +241,8 @@ void TMainForm::BuildLayout() {
         richEdit_->setPalette(palette);
     }
     richEdit_->setEnabled(false);
+    panel_ = std::make_unique<StatusPanelView>(*richEdit_, FormFont(), kSmallestPanelPixels,
+                                               kProjectParagraph);
 
     buttonMoreLess_ = MakeButton(client_, "ButtonMoreLess", kMoreCaption, 124, 284, 117);
 
@@ -381,6 +384,28 @@ int TMainForm::ClientWidth() const {
 void TMainForm::SetClientWidth(int width) {
     client_->setFixedWidth(width);
     layout()->activate();
+    CatchUpView();
+}
+
+bool TMainForm::GridInSight() const {
+    return isVisible() && ClientWidth() == kFullWidth;
+}
+
+void TMainForm::CatchUpView() {
+    if (!isVisible()) return;
+    if (panelStale_) {
+        panelStale_ = false;
+        panel_->Show(ReadRtf(statusRtf_));
+    }
+    if (!GridInSight()) return;
+    if (!gridModel_->InSight()) {
+        gridModel_->SetInSight(true);
+        gridRowPending_ = true;
+    }
+    if (gridRowPending_) {
+        gridRowPending_ = false;
+        SelectSessionRow(std::clamp(gridRow_, 0, gridModel_->rowCount() - 1));
+    }
 }
 
 // --- Settings ---
@@ -445,21 +470,11 @@ void TMainForm::UpdateInfo() {
         values.Length = DurationToStr(session.SessionLength);
     }
     statusRtf_ = StatusPanelRtf(values);
-    ShowRtf(*richEdit_, ReadRtf(statusRtf_));
-    FitStatusPanel();
-}
-
-void TMainForm::FitStatusPanel() {
-    // The panel does not wrap: a line wider than the panel takes a smaller size of
-    // the form's font, so the begin's seconds stay in view with wide fonts.
-    QTextDocument* document = richEdit_->document();
-    const qreal room = richEdit_->width() - 2 * document->documentMargin();
-    QFont font = FormFont();
-    for (int pixels = font.pixelSize(); pixels >= kSmallestPanelPixels; --pixels) {
-        font.setPixelSize(pixels);
-        document->setDefaultFont(font);
-        if (document->idealWidth() <= room) break;
-    }
+    // What else shows these values, hidden or not, is refreshed here.
+    if (isVisible())
+        panel_->Show(ReadRtf(statusRtf_));
+    else
+        panelStale_ = true;
 }
 
 void TMainForm::UpdateButtons() {
@@ -479,6 +494,12 @@ void TMainForm::UpdateButtons() {
 void TMainForm::FillSessionGrid() {
     // The grid always has a selected row, as before the refill where it still exists.
     const int selected = SelectedSessionRow();
+    if (!GridInSight()) {
+        gridModel_->SetInSight(false);
+        gridRow_ = std::clamp(selected, 0, std::max(1, list_.SessionCount()) - 1);
+        gridRowPending_ = true;
+        return;
+    }
     gridModel_->Refill();
     SelectSessionRow(std::clamp(selected, 0, gridModel_->rowCount() - 1));
 }
@@ -496,6 +517,11 @@ void TMainForm::RefillGridAfter(const std::function<void()>& step) {
 }
 
 void TMainForm::ShowTickedSession(int index) {
+    if (!GridInSight()) {
+        gridRow_ = index;
+        gridRowPending_ = true;
+        return;
+    }
     gridModel_->LengthChanged(index);
     SelectSessionRow(index);
 }
@@ -751,6 +777,7 @@ bool TMainForm::TrayAvailable() const {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    CatchUpView();
     RecentreWithFrame();
     // Some window managers tell the frame only after the showing is over.
     if (centring_.Pending()) {
@@ -796,6 +823,7 @@ QListWidgetItem* TMainForm::SelectedProjectItem() const {
 }
 
 int TMainForm::SelectedSessionRow() const {
+    if (gridRowPending_) return gridRow_;
     const QModelIndexList rows = gridSessions_->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }

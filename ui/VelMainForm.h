@@ -32,6 +32,7 @@ class QTimer;
 namespace vel {
 
 class SessionGridModel;
+class StatusPanelView;
 class TrayPresence;
 class TFormAbout;
 class TFormProjectName;
@@ -135,7 +136,10 @@ private:
     void FormCreate();
     void LoadSettings();
     void SetClientWidth(int width);
-    void FitStatusPanel();
+    // Hidden, the views wait: the panel and the grid are brought up to date here
+    // when the window shows and when the grid comes into sight.
+    void CatchUpView();
+    bool GridInSight() const;
     // Centres once more when the window manager's frame has become known.
     void RecentreWithFrame();
     void ShowErrorBoxLater(std::string message);
@@ -179,6 +183,10 @@ private:
     TSessionClock clock_;
     std::unique_ptr<MainFormDialogs> dialogs_;
     std::string statusRtf_;
+    std::unique_ptr<StatusPanelView> panel_;
+    bool panelStale_ = true;       // the panel does not show statusRtf_ yet
+    int gridRow_ = 0;              // the grid's selected row while the view waits
+    bool gridRowPending_ = false;  // the view does not select gridRow_ yet
 
     TrayPresence* tray_ = nullptr;
     SessionGridModel* gridModel_ = nullptr;

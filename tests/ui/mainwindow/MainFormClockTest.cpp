@@ -12,7 +12,10 @@
 #include <QTimer>
 
 #include "tests/ui/mainwindow/MainFormFixture.h"
+#include "ui/RtfReader.h"
+#include "ui/StatusPanelView.h"
 #include "ui/TrayPresence.h"
+#include "ui/WindowStyle.h"
 
 namespace vel::test {
 namespace {
@@ -149,10 +152,73 @@ TEST_F(MainFormClockTest, ATickRedrawsOneGridRowAndSelectsIt) {
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "1h 0m 0s");
 }
 
+// Hidden in the tray, a tick counts and saves but touches no widget; shown again,
+// the window looks as a full refresh of panel and grid would make it.
+TEST_F(MainFormClockTest, HiddenTicksTouchNoWidgetAndTheShownWindowCatchesUp) {
+    Click("ButtonMoreLess");
+    Click("ButtonBeginEnd");
+    Tick(1);
+    auto* panel = Find<QTextEdit>("RichEdit");
+    auto* grid = Find<QTableView>("GridSessions");
+    form->hide();
+    QSignalSpy text(panel->document(), &QTextDocument::contentsChange);
+    QSignalSpy cells(grid->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(grid->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy selected(grid->selectionModel(), &QItemSelectionModel::selectionChanged);
+    Tick(1);
+    Tick(61);  // this one saves too
+    Tick(1);
+    EXPECT_EQ(text.count(), 0);
+    EXPECT_EQ(cells.count(), 0);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(selected.count(), 0);
+    EXPECT_NEAR(ReadProject("Alpha").at(1).SessionLength * 86400, 63, 1e-3);
+    EXPECT_NE(form->StatusRtf().find("length: \\b 0h 1m 4s"), std::string::npos);
+
+    SelectGridRow(0);  // as the user left it, hidden meanwhile: the tick's row wins
+    Tick(1);
+    form->show();
+    EXPECT_EQ(Panel(),
+              "Project: Alpha\nProject total work time: 1h 1m 5s\n"
+              "Current session begin: 2025-12-09 12:00:00\nCurrent session length: 0h 1m 5s");
+    QTextEdit fresh;
+    fresh.setLineWrapMode(QTextEdit::NoWrap);
+    fresh.document()->setDocumentMargin(panel->document()->documentMargin());
+    fresh.resize(panel->size());
+    StatusPanelView freshView(fresh, FormFont(), 8, 0);
+    freshView.Show(ReadRtf(form->StatusRtf()));
+    EXPECT_EQ(panel->document()->defaultFont().pixelSize(), freshView.FontPixels());
+    EXPECT_EQ(panel->toHtml(), fresh.toHtml());
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(grid->verticalHeader()->count(), 2);
+    EXPECT_EQ(grid->model()->index(1, 1).data().toString(), "0h 1m 5s");
+    EXPECT_EQ(SelectedGridRow(), 1);
+}
+
+// A project opened while the grid is out of sight costs its view nothing; widened,
+// the grid shows every row with the first selected, as a refill does.
+TEST_F(MainFormClockTest, TheGridOutOfSightCatchesUpWhenWidened) {
+    form.reset();
+    WriteProject("Alpha", {{kNow - 3, kOneHour}, {kNow - 2, 2 * kOneHour}, {kNow - 1, 0}});
+    CreateShown();
+    auto* grid = Find<QTableView>("GridSessions");
+    EXPECT_EQ(grid->verticalHeader()->count(), 1);
+    Click("ButtonMoreLess");
+    ASSERT_EQ(grid->verticalHeader()->count(), 3);
+    EXPECT_EQ(grid->model()->index(1, 1).data().toString(), "2h 0m 0s");
+    EXPECT_EQ(SelectedGridRow(), 0);
+    SelectGridRow(2);
+    Click("ButtonMoreLess");
+    Click("ButtonMoreLess");
+    EXPECT_EQ(SelectedGridRow(), 2);
+    EXPECT_EQ(grid->verticalHeader()->count(), 3);
+}
+
 TEST_F(MainFormClockTest, BeginInFrontOfALaterSessionTicksItsOwnRow) {
     form.reset();
     WriteProject("Alpha", {{kNow - 1, kOneHour}, {kNow + 1, kOneHour}});
     CreateShown();
+    Click("ButtonMoreLess");
     Click("ButtonBeginEnd");
     EXPECT_EQ(form->SessionClock().CurrentIndex(), 1);
     Tick(1);

@@ -281,7 +281,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainFormTest, AClosedWindowsGridKnowsItsListIsEmpty) {
     WriteProject("Alpha", {{kNow - 2, kOneHour}, {kNow - 1, kOneHour}});
-    WriteSettings(QuietSettings("Alpha"));
+    TSettings settings = QuietSettings("Alpha");
+    settings.AllSessions = 1;  // in sight: the grid's view holds every row
+    WriteSettings(settings);
     CreateShown();
     auto* grid = form->findChild<QTableView*>("GridSessions");
     ASSERT_EQ(grid->verticalHeader()->count(), 2);

@@ -74,6 +74,34 @@ TEST_F(SessionGridModelTest, RefillResetsAndLengthChangeTouchesOneCell) {
     EXPECT_EQ(model.rowCount(), 1);
 }
 
+TEST_F(SessionGridModelTest, OutOfSightItHoldsOneBlankRowAndCatchesUpWithOneReset) {
+    Open({{46000.25, 0}, {46000.5, 0}});
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.SetInSight(false);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(Cell(0, 0), "");
+
+    // Changes out of sight tell the view nothing.
+    list.InsertSession({46001, kOneSecond});
+    model.Refill();
+    list.SetSessionLength(0, 2 * kOneSecond);
+    model.LengthChanged(0);
+    model.SetInSight(false);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(model.rowCount(), 1);
+
+    model.SetInSight(true);
+    EXPECT_EQ(reset.count(), 2);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(Cell(0, 1), "0h 0m 2s");
+    EXPECT_EQ(Cell(2, 0), "2025-12-10");
+    model.SetInSight(true);
+    EXPECT_EQ(reset.count(), 2);
+}
+
 TEST_F(SessionGridModelTest, ReadsTheListAsItIsEvenBeforeTheRefill) {
     Open({{46000.25, 0}, {46000.5, 0}});
     list.DeleteSession(1);

@@ -1,0 +1,174 @@
+#include "ui/StatusPanelView.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractTextDocumentLayout>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <string>
+#include <vector>
+
+#include "ui/StatusPanelText.h"
+#include "ui/WindowStyle.h"
+
+namespace vel {
+namespace {
+
+constexpr int kSmallest = 8;
+
+// A panel as the main window has it: no wrap, no frame, a margin of one pixel.
+struct Panel {
+    explicit Panel(int width) {
+        edit.setLineWrapMode(QTextEdit::NoWrap);
+        edit.setFrameShape(QFrame::NoFrame);
+        edit.document()->setDocumentMargin(1);
+        edit.resize(width, 65);
+    }
+    QTextEdit edit;
+    StatusPanelView view{edit, FormFont(), kSmallest, 0};
+};
+
+// (text, bold) of every fragment, one list per line: what the panel draws.
+using Fragments = std::vector<std::vector<std::pair<std::string, bool>>>;
+Fragments Drawn(const QTextEdit& edit) {
+    Fragments lines;
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
+        lines.emplace_back();
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            lines.back().emplace_back(it.fragment().text().toStdString(),
+                                      it.fragment().charFormat().fontWeight() == QFont::Bold);
+        }
+    }
+    return lines;
+}
+
+qreal LineWidth(const QTextEdit& edit, int line) {
+    const QTextBlock block = edit.document()->findBlockByNumber(line);
+    edit.document()->documentLayout()->blockBoundingRect(block);
+    return block.layout()->lineAt(0).naturalTextWidth();
+}
+
+std::vector<RtfParagraph> Paragraphs(const StatusPanelValues& values) {
+    return ReadRtf(StatusPanelRtf(values));
+}
+
+const std::string kBegin = "2025-12-09 12:00:00";
+
+struct Step {
+    const char* What;
+    StatusPanelValues Values;
+};
+
+// Each text shown in turn on one panel, changed in place, must look exactly as
+// the same text shown at once on a fresh panel: lines, weights and font size.
+TEST(StatusPanelViewTest, ChangedInPlaceLooksAsShownAfresh) {
+    const std::string longName(120, 'W');
+    const Step steps[] = {
+        {"nothing open", {}},
+        {"opened", {"Alpha", "1h 0m 0s", "", ""}},
+        {"begun", {"Alpha", "1h 0m 0s", kBegin, "0h 0m 0s"}},
+        {"a tick", {"Alpha", "1h 0m 1s", kBegin, "0h 0m 1s"}},
+        {"a tick", {"Alpha", "1h 0m 2s", kBegin, "0h 0m 2s"}},
+        {"hours later", {"Alpha", "123456h 59m 59s", kBegin, "123455h 59m 59s"}},
+        {"a huge total", {"Alpha", std::string(60, '9') + "h 0m 0s", kBegin, "0h 0m 3s"}},
+        {"a small one again", {"Alpha", "1h 0m 4s", kBegin, "0h 0m 4s"}},
+        {"a long name", {longName, "1h 0m 4s", kBegin, "0h 0m 4s"}},
+        {"a tick with it", {longName, "1h 0m 5s", kBegin, "0h 0m 5s"}},
+        {"a short name", {"B", "1h 0m 5s", kBegin, "0h 0m 5s"}},
+        {"ended", {"B", "1h 0m 5s", "", ""}},
+    };
+    // Wide enough for every line at the largest size, and so narrow that the begin
+    // takes a smaller one.
+    for (const int width : {600, 237, 150}) {
+        Panel changed(width);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.What) + " at width " + std::to_string(width));
+            changed.view.Show(Paragraphs(step.Values));
+            Panel fresh(width);
+            fresh.view.Show(Paragraphs(step.Values));
+            EXPECT_EQ(Drawn(changed.edit), Drawn(fresh.edit));
+            EXPECT_EQ(changed.view.FontPixels(), fresh.view.FontPixels());
+            EXPECT_EQ(changed.edit.document()->defaultFont().pixelSize(),
+                      fresh.view.FontPixels());
+            EXPECT_EQ(changed.edit.toPlainText(), fresh.edit.toPlainText());
+        }
+    }
+}
+
+TEST(StatusPanelViewTest, LinesTakeTheLargestSizeAtWhichTheyFit) {
+    for (const int width : {600, 237, 150, 60}) {
+        SCOPED_TRACE(width);
+        Panel panel(width);
+        panel.view.Show(Paragraphs({"Alpha", "1h 0m 0s", kBegin, "0h 0m 0s"}));
+        const int pixels = panel.view.FontPixels();
+        ASSERT_GE(pixels, kSmallest);
+        ASSERT_LE(pixels, FormFont().pixelSize());
+        for (int line = 1; line < 4 && pixels > kSmallest; ++line) {
+            EXPECT_LE(LineWidth(panel.edit, line), panel.view.Room()) << line;
+        }
+        if (pixels < FormFont().pixelSize()) {
+            // One size larger, some line would not fit.
+            QFont larger = FormFont();
+            larger.setPixelSize(pixels + 1);
+            panel.edit.document()->setDefaultFont(larger);
+            qreal widest = 0;
+            for (int line = 1; line < 4; ++line) widest = std::max(widest, LineWidth(panel.edit, line));
+            EXPECT_GT(widest, panel.view.Room());
+        }
+    }
+}
+
+TEST(StatusPanelViewTest, ALongProjectNameIsElidedNotCutOff) {
+    struct Case {
+        const char* What;
+        std::string Name;
+    };
+    const Case cases[] = {
+        {"letters", std::string(80, 'M')},
+        {"words", "A project with a name far longer than the panel is wide, and more"},
+        {"beyond the basic plane", std::string(40, 'x') + "\xF0\x9F\x98\x80\xF0\x9F\x98\x80" +
+                                       std::string(40, 'y')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Panel panel(237);
+        panel.view.Show(Paragraphs({c.Name, "1h 0m 0s", "", ""}));
+        const QString line = panel.edit.document()->firstBlock().text();
+        ASSERT_TRUE(line.endsWith(QChar(0x2026))) << line.toStdString();
+        const QString shownName = line.mid(9).chopped(1);  // after "Project: "
+        EXPECT_FALSE(shownName.isEmpty());
+        EXPECT_TRUE(QString::fromStdString(c.Name).startsWith(shownName));
+        EXPECT_FALSE(shownName.back().isHighSurrogate());
+        EXPECT_LE(LineWidth(panel.edit, 0), panel.view.Room());
+        EXPECT_TRUE(Drawn(panel.edit)[0].back().second) << "the name stays bold";
+        // The other lines keep the largest size; the name does not shrink them.
+        EXPECT_EQ(panel.view.FontPixels(), FormFont().pixelSize());
+    }
+    Panel panel(237);
+    panel.view.Show(Paragraphs({"Short", "", "", ""}));
+    EXPECT_EQ(panel.edit.document()->firstBlock().text(), "Project: Short");
+}
+
+TEST(StatusPanelViewTest, ATickReplacesOnlyTheChangedTextAndKeepsNoUndo) {
+    Panel panel(237);
+    panel.view.Show(Paragraphs({"Alpha", "1h 0m 0s", kBegin, "0h 0m 0s"}));
+    QTextDocument* document = panel.edit.document();
+    std::vector<int> changedAt;
+    QObject::connect(document, &QTextDocument::contentsChange,
+                     [&](int position, int, int) { changedAt.push_back(position); });
+    panel.view.Show(Paragraphs({"Alpha", "1h 0m 1s", kBegin, "0h 0m 1s"}));
+    const int totalLine = document->findBlockByNumber(1).position();
+    const int lengthLine = document->findBlockByNumber(3).position();
+    ASSERT_EQ(changedAt.size(), 2u);
+    EXPECT_EQ(changedAt[0], totalLine + static_cast<int>(std::string("Project total work time: ").size()));
+    EXPECT_EQ(changedAt[1], lengthLine + static_cast<int>(std::string("Current session length: ").size()));
+    // The same text again changes nothing.
+    panel.view.Show(Paragraphs({"Alpha", "1h 0m 1s", kBegin, "0h 0m 1s"}));
+    EXPECT_EQ(changedAt.size(), 2u);
+    EXPECT_FALSE(document->isUndoAvailable());
+}
+
+}  // namespace
+}  // namespace vel

@@ -34,6 +34,10 @@ public:
         ADD_FAILURE() << "the report renamed a file";
         return false;
     }
+    int RemoveLeftoverTemporaries(const std::string&) override {
+        ADD_FAILURE() << "the report removed leftover files";
+        return 0;
+    }
     bool Ghost = false;
 
 private:

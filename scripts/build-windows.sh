@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Cross-builds Veltrum for 64-bit Windows on Debian 12 and packs
+# dist/veltrum-windows-x64.zip: veltrum.exe with the Qt DLLs and plugins it needs.
+# Also builds the Windows test programs (run them with scripts/test-windows.sh).
+#
+# Qt for mingw-w64 comes from, in this order:
+#   VEL_QT_MINGW_ARCHIVE  a .tar.xz holding qt6-mingw/ (as ../shared/cache/ has one);
+#   <checkout>/../shared/cache/qt6-base-6.4.2-mingw-w64-x86_64.tar.xz when present;
+#   otherwise it is built once from Debian's qt6-base source package
+#   (scripts/build-qt-mingw.sh, about 10 minutes on many cores) into
+#   VEL_CACHE_DIR (default ${XDG_CACHE_HOME:-~/.cache}/veltrum), outside the checkout.
+# VEL_JOBS sets the parallel jobs (default: the processors, at most 8).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+checkout=$(pwd)
+
+packages=(
+    cmake ninja-build zip unzip xz-utils dpkg-dev
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    qt6-base-dev qt6-base-dev-tools googletest
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q -o DPkg::Lock::Timeout=600 "${missing[@]}"
+fi
+
+jobs=${VEL_JOBS:-$(nproc)}
+((jobs > 8)) && jobs=8
+export VEL_JOBS=$jobs
+cache=${VEL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/veltrum}
+mkdir -p "$cache"
+
+# --- Qt for mingw-w64 -------------------------------------------------------
+archive=${VEL_QT_MINGW_ARCHIVE:-}
+shared_archive="$checkout/../shared/cache/qt6-base-6.4.2-mingw-w64-x86_64.tar.xz"
+if [ -z "$archive" ] && [ -f "$shared_archive" ]; then archive=$shared_archive; fi
+
+if [ -n "$archive" ]; then
+    [ -f "$archive" ] || { echo "error: no Qt archive at $archive" >&2; exit 1; }
+    # One unpacked copy per archive content.
+    sum=$(sha256sum "$archive" | cut -c1-16)
+    qt="$cache/qt6-mingw-$sum/qt6-mingw"
+    if [ ! -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+        echo "Unpacking $archive into $cache/qt6-mingw-$sum"
+        rm -rf "$cache/qt6-mingw-$sum.partial"
+        mkdir -p "$cache/qt6-mingw-$sum.partial"
+        tar -xJf "$archive" -C "$cache/qt6-mingw-$sum.partial"
+        rm -rf "$cache/qt6-mingw-$sum"
+        mv "$cache/qt6-mingw-$sum.partial" "$cache/qt6-mingw-$sum"
+    fi
+else
+    qt="$cache/qt6-mingw-source/qt6-mingw"
+    if [ ! -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+        echo "No Qt archive given: building Qt from Debian's source package (once per machine)"
+        start=$(date +%s)
+        scripts/build-qt-mingw.sh "$qt" "$cache/qt6-mingw-source/work"
+        echo "Qt built in $(( ($(date +%s) - start) / 60 )) minutes"
+    fi
+fi
+[ -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ] || { echo "error: no Qt for mingw in $qt" >&2; exit 1; }
+
+# --- Veltrum ----------------------------------------------------------------
+# -O2 as on Linux: GCC 12 warns falsely (-Wrestrict) inside std::string at -O3.
+build=${VEL_WIN_BUILD_DIR:-build-win}
+cmake -S . -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$checkout/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DVEL_QT_MINGW_PREFIX="$qt" \
+    -DCMAKE_PREFIX_PATH="$qt" \
+    -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DVEL_BENCH=OFF
+cmake --build "$build" -j "$jobs" --target veltrum
+
+# --- The zip: the executable, the DLLs it loads and the two plugins ----------
+runtime_dirs=("$qt/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
+              /usr/x86_64-w64-mingw32/lib)
+stage="$build/dist/veltrum"
+rm -rf "$stage"
+mkdir -p "$stage/platforms" "$stage/styles" dist
+cp "$build/veltrum.exe" "$stage/"
+cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+
+# Every DLL that a packed file imports and that is not part of Windows itself:
+# found in Qt's bin/ or the mingw runtime, followed until nothing new turns up.
+find_dll() {
+    local d
+    for d in "${runtime_dirs[@]}"; do
+        [ -f "$d/$1" ] && { echo "$d/$1"; return 0; }
+    done
+    return 1
+}
+queue=("$stage/veltrum.exe" "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll")
+while ((${#queue[@]})); do
+    file=${queue[0]}
+    queue=("${queue[@]:1}")
+    while read -r dll; do
+        [ -f "$stage/$dll" ] && continue
+        if source=$(find_dll "$dll"); then
+            cp "$source" "$stage/$dll"
+            queue+=("$stage/$dll")
+        fi
+    done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
+done
+
+# Debug sections are of no use to a user and make up most of the runtime DLLs.
+find "$stage" -name '*.exe' -o -name '*.dll' | while read -r f; do
+    x86_64-w64-mingw32-strip --strip-unneeded "$f"
+done
+rm -f dist/veltrum-windows-x64.zip
+(cd "$build/dist" && zip -q -r -X "$checkout/dist/veltrum-windows-x64.zip" veltrum)
+echo "Packed dist/veltrum-windows-x64.zip ($(du -h dist/veltrum-windows-x64.zip | cut -f1)):"
+unzip -l dist/veltrum-windows-x64.zip

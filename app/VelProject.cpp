@@ -14,6 +14,8 @@
 #include "platform/InstanceMarker.h"
 #include "platform/Paths.h"
 #include "storage/Settings.h"
+#include "ui/AwayPresence.h"
+#include "ui/DesktopIdle.h"
 #include "ui/DesktopSessionEnd.h"
 #include "ui/VelFormAbout.h"
 #include "ui/VelFormProjectName.h"
@@ -83,6 +85,10 @@ int main(int argc, char** argv) {
     vel::TFormSettings settings(
         mainForm.Settings(), [&mainForm] { mainForm.SaveSettings(); }, &mainForm);
     mainForm.SetDialogs(projectName, session, about, settings);
+    vel::AwayPresence away(mainForm, clock, vel::DefaultFileSystem(),
+                           vel::ExtractFilePath(executable), vel::DefaultFormatSettings(),
+                           vel::MakeDesktopIdleSource());
+    settings.SetAwayOptions(away.Options(), [&away] { away.SaveOptions(); });
 
     QObject::connect(&mainForm, &vel::TMainForm::formClosed, &app,
                      [] { QCoreApplication::exit(0); });

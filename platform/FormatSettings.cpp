@@ -250,6 +250,10 @@ std::string DateTimeToStr(TDateTime value, const FormatSettings& fs) {
     return text;
 }
 
+std::string TimeToStr(TDateTime value, const FormatSettings& fs) {
+    return Render(fs.ShortTimeFormat, DecodeDateTime(value), fs);
+}
+
 TDateTime StrToDateTime(const std::string& text, const FormatSettings& fs) {
     Scanner in(text);
     DateTimeParts parts;

@@ -14,6 +14,7 @@ namespace vel {
 struct FormatSettings {
     std::string ShortDateFormat = "yyyy-mm-dd";
     std::string LongTimeFormat = "hh:nn:ss";
+    std::string ShortTimeFormat = "hh:nn";
     char DateSeparator = '-';
     char TimeSeparator = ':';
     std::string TimeAMString = "AM";
@@ -26,6 +27,9 @@ const FormatSettings& DefaultFormatSettings();
 // Short date, a blank, long time; the time is left out when the value, rounded to
 // the millisecond, has hours, minutes and seconds all zero (the first second of a day).
 std::string DateTimeToStr(TDateTime value, const FormatSettings& fs = DefaultFormatSettings());
+
+// The time of day alone, in the short time format.
+std::string TimeToStr(TDateTime value, const FormatSettings& fs = DefaultFormatSettings());
 
 // Reads text in the order of fs.ShortDateFormat (date separator between the parts),
 // optionally followed by a time (hours, minutes, optional seconds, time separator,

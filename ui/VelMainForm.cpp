@@ -621,6 +621,15 @@ void TMainForm::ButtonPauseContinueClick() {
     UpdateIcon();
 }
 
+void TMainForm::ShowClockState() {
+    buttonBeginEnd_->setText(QString::fromLatin1(clock_.Running() ? kEndCaption : kBeginCaption));
+    buttonPauseContinue_->setText(
+        QString::fromLatin1(clock_.Running() && clock_.Paused() ? kContinueCaption : kPauseCaption));
+    if (clock_.Running() && clock_.CurrentIndex() < list_.SessionCount())
+        ShowTickedSession(clock_.CurrentIndex());
+    UpdateIcon();
+}
+
 void TMainForm::TimerTimer() {
     // A timer does not fire again while its handler runs: an error box opened
     // here would stop the clock until the user closes it.

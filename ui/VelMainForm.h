@@ -99,6 +99,11 @@ public:
 
     const TSessionList& SessionList() const { return list_; }
     const TSessionClock& SessionClock() const { return clock_; }
+    TSessionClock& SessionClock() { return clock_; }
+    // The one-second timer; others may look at the clock after each of its ticks.
+    QTimer* Timer() const { return timer_; }
+    // Captions, icon and the running row follow the clock after it changed elsewhere.
+    void ShowClockState();
     int ClientWidth() const;
     // The status panel's rich text as last built.
     const std::string& StatusRtf() const { return statusRtf_; }

@@ -1,6 +1,8 @@
 #include "ui/VelSettings.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -16,7 +18,7 @@ TFormSettings::TFormSettings(TSettings& settings, std::function<void()> saveSett
     : TModalForm(parent), settings_(settings), saveSettings_(std::move(saveSettings)) {
     setObjectName(QStringLiteral("FormSettings"));
     setWindowTitle(QStringLiteral("Settings"));
-    setFixedSize(270, 81);
+    setFixedSize(270, 125);
 
     CBPromptOnExit = Place(new QCheckBox(QStringLiteral("&Prompt on exit"), this), "CBPromptOnExit",
                            8, 8, 257, 17);
@@ -24,19 +26,35 @@ TFormSettings::TFormSettings(TSettings& settings, std::function<void()> saveSett
     CBRunOnStartup = Place(new QCheckBox(QStringLiteral("&Run on startup"), this), "CBRunOnStartup",
                            8, 28, 257, 17);
 
-    ButtonOK = Place(new QPushButton(QStringLiteral("&OK"), this), "ButtonOK", 192, 52, 75, 25);
+    CBAskWhenAway = Place(new QCheckBox(QStringLiteral("&Ask when I was away for more than"), this),
+                          "CBAskWhenAway", 8, 48, 257, 17);
+    EditAwayMinutes = Place(new QSpinBox(this), "EditAwayMinutes", 26, 68, 57, 21);
+    EditAwayMinutes->setRange(kMinAwayMinutes, kMaxAwayMinutes);
+    LabelAwayMinutes =
+        Place(new QLabel(QStringLiteral("minutes"), this), "LabelAwayMinutes", 88, 72, 100, 13);
+    LabelAwayMinutes->setBuddy(EditAwayMinutes);
+    connect(CBAskWhenAway, &QCheckBox::toggled, EditAwayMinutes, &QWidget::setEnabled);
+
+    ButtonOK = Place(new QPushButton(QStringLiteral("&OK"), this), "ButtonOK", 192, 96, 75, 25);
     ButtonOK->setDefault(true);
 
     ButtonCancel =
-        Place(new QPushButton(QStringLiteral("&Cancel"), this), "ButtonCancel", 112, 52, 75, 25);
+        Place(new QPushButton(QStringLiteral("&Cancel"), this), "ButtonCancel", 112, 96, 75, 25);
 
     setTabOrder(CBPromptOnExit, CBRunOnStartup);
-    setTabOrder(CBRunOnStartup, ButtonOK);
+    setTabOrder(CBRunOnStartup, CBAskWhenAway);
+    setTabOrder(CBAskWhenAway, EditAwayMinutes);
+    setTabOrder(EditAwayMinutes, ButtonOK);
     setTabOrder(ButtonOK, ButtonCancel);
     SetFirstFocus(CBPromptOnExit);
     SetCancelButton(ButtonCancel);
     ConnectGuarded(ButtonOK, &QPushButton::clicked, this, &TFormSettings::ButtonOKClick);
     ConnectGuarded(ButtonCancel, &QPushButton::clicked, this, &TFormSettings::ButtonCancelClick);
+}
+
+void TFormSettings::SetAwayOptions(TOptions& options, std::function<void()> saveOptions) {
+    options_ = &options;
+    saveOptions_ = std::move(saveOptions);
 }
 
 void TFormSettings::showEvent(QShowEvent* event) {
@@ -49,6 +67,9 @@ void TFormSettings::showEvent(QShowEvent* event) {
 void TFormSettings::FormShow() {
     CBPromptOnExit->setChecked(settings_.PromptOnExit != 0);
     CBRunOnStartup->setChecked(settings_.RunOnStartup != 0);
+    CBAskWhenAway->setChecked(options_->AskWhenAway);
+    EditAwayMinutes->setValue(options_->AwayMinutes);
+    EditAwayMinutes->setEnabled(options_->AskWhenAway);
 }
 
 void TFormSettings::ButtonOKClick() {
@@ -56,6 +77,11 @@ void TFormSettings::ButtonOKClick() {
     settings_.RunOnStartup = CBRunOnStartup->isChecked() ? 1 : 0;
     // A failed save shows its box; the options stay as chosen and the dialog still closes.
     Guarded([this] { saveSettings_(); }, this);
+    // Text typed into the field and not yet taken counts as well.
+    EditAwayMinutes->interpretText();
+    options_->AskWhenAway = CBAskWhenAway->isChecked();
+    options_->AwayMinutes = EditAwayMinutes->value();
+    if (saveOptions_) Guarded([this] { saveOptions_(); }, this);
     done(kModalOK);
 }
 

@@ -3,11 +3,14 @@
 
 #include <functional>
 
+#include "storage/Options.h"
 #include "storage/Settings.h"
 #include "ui/ModalForm.h"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
+class QSpinBox;
 
 namespace vel {
 
@@ -19,8 +22,15 @@ public:
     TFormSettings(TSettings& settings, std::function<void()> saveSettings,
                   QWidget* parent = nullptr);
 
+    // The options of options.ini that the dialog edits too; saveOptions writes that
+    // file and may throw. Until set, the dialog edits options of its own.
+    void SetAwayOptions(TOptions& options, std::function<void()> saveOptions);
+
     QCheckBox* CBPromptOnExit;
     QCheckBox* CBRunOnStartup;
+    QCheckBox* CBAskWhenAway;
+    QSpinBox* EditAwayMinutes;
+    QLabel* LabelAwayMinutes;
     QPushButton* ButtonOK;
     QPushButton* ButtonCancel;
 
@@ -34,6 +44,9 @@ private:
 
     TSettings& settings_;
     std::function<void()> saveSettings_;
+    TOptions ownOptions_;
+    TOptions* options_ = &ownOptions_;
+    std::function<void()> saveOptions_;
 };
 
 }  // namespace vel

@@ -215,3 +215,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+TEST(TimeToStrTest, ShowsTheTimeOfDayInTheShortTimeFormat) {
+    const TDateTime value = 46000 + (12 * 3600 + 3 * 60 + 59) / 86400.0;
+    EXPECT_EQ(TimeToStr(value), "12:03");
+    FormatSettings twelve;
+    twelve.ShortTimeFormat = "h:nn ampm";
+    twelve.TimeSeparator = '.';
+    EXPECT_EQ(TimeToStr(value + 0.5, twelve), "12.03 AM");
+    EXPECT_EQ(TimeToStr(46000 + 13.5 / 24, twelve), "1.30 PM");
+}
+
+}  // namespace
+}  // namespace vel

@@ -1,0 +1,192 @@
+// Time away from the window: the box after an absence, in front, with its text and
+// three answers, each stored at once; the options field of the settings dialog.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "tests/ui/mainwindow/MainFormFixture.h"
+#include "ui/AwayBox.h"
+#include "ui/AwayPresence.h"
+#include "ui/TrayPresence.h"
+#include "ui/VelSettings.h"
+
+namespace vel::test {
+namespace {
+
+class HandIdle final : public IdleSource {
+public:
+    std::optional<double> Seconds = 0;
+    std::optional<double> IdleSeconds() override { return Seconds; }
+};
+
+struct AnswerCase {
+    const char* Button;
+    double StoredSeconds;  // right after the answer
+    const char* PauseCaption;
+    bool TimerOn;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.Button;
+}
+
+class AwayPresenceTest : public MainFormTest {
+protected:
+    void SetUp() override {
+        WriteProject("Alpha", {});
+        WriteSettings(QuietSettings("Alpha"));
+        CreateShown();
+        auto idle = std::make_unique<HandIdle>();
+        idle_ = idle.get();
+        away_ = std::make_unique<AwayPresence>(*form, clock, files, dir.Path(),
+                                               DefaultFormatSettings(), std::move(idle));
+    }
+    void TearDown() override { away_.reset(); }
+
+    // Seconds of ticks, with or without input at each.
+    void Tick(int seconds, bool input = true) {
+        for (int i = 0; i < seconds; ++i) {
+            clock.AdvanceSeconds(1);
+            idle_->Seconds = input ? 0 : *idle_->Seconds + 1;
+            form->TimerTimer();
+            away_->Tick();
+        }
+    }
+    double Stored() const { return ReadProject("Alpha").at(0).SessionLength; }
+    TAwayBox& Box() { return away_->Box(); }
+
+    HandIdle* idle_ = nullptr;
+    std::unique_ptr<AwayPresence> away_;
+};
+
+TEST_F(AwayPresenceTest, NoBoxWhileTheUserStaysOrTheSessionIsHeld) {
+    Click("ButtonBeginEnd");
+    Tick(1200);
+    EXPECT_FALSE(Box().isVisible());
+    Click("ButtonPauseContinue");
+    clock.AdvanceSeconds(7200);
+    away_->Tick();
+    Click("ButtonPauseContinue");
+    Tick(5);
+    EXPECT_FALSE(Box().isVisible());
+}
+
+const AnswerCase kAnswers[] = {
+    {"ButtonKeep", 3001, "&Pause", true},
+    {"ButtonDiscard", 299, "&Pause", true},
+    {"ButtonDiscardAndPause", 298, "&Continue", false},
+};
+
+class AwayAnswerTest : public AwayPresenceTest, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AwayAnswerTest, TheBoxAsksInFrontAndTheAnswerIsStoredAtOnce) {
+    const AnswerCase& c = GetParam();
+    // 12:00:00: begin; input until 12:04:58, none for 45 minutes, back at 12:50:00.
+    Click("ButtonBeginEnd");
+    Tick(298);
+    Tick(2701, false);
+    EXPECT_FALSE(Box().isVisible());
+    Tick(1);  // the input: away from 12:04:58 to 12:50:00
+    ASSERT_TRUE(Box().isVisible());
+    EXPECT_EQ(Box().windowTitle(), "Veltrum");
+    EXPECT_EQ(Box().LabelAway->text().toStdString(),
+              "You were away from 12:04 to 12:50 (0h 45m 2s).");
+    EXPECT_EQ(Box().ButtonKeep->text(), "Keep");
+    EXPECT_EQ(Box().ButtonDiscard->text(), "Discard");
+    EXPECT_EQ(Box().ButtonDiscardAndPause->text(), "Discard and pause");
+    EXPECT_EQ(QApplication::activeModalWidget(), &Box());
+
+    // The clock goes on while it waits, and nothing is lost yet.
+    Tick(1);
+    EXPECT_NEAR(form->SessionList().Sessions().at(0).SessionLength, 3001 * kOneSecond,
+                1e-6);
+
+    QTest::mouseClick(Box().findChild<QPushButton*>(c.Button), Qt::LeftButton);
+    EXPECT_FALSE(Box().isVisible());
+    EXPECT_NEAR(Stored(), c.StoredSeconds * kOneSecond, 1e-6) << c.Button;
+    EXPECT_EQ(Caption("ButtonPauseContinue"), c.PauseCaption);
+    EXPECT_EQ(form->Timer()->isActive(), c.TimerOn);
+    EXPECT_EQ(form->Tray().ShowsActive(), c.TimerOn);
+
+    // Counting goes on from the answer.
+    Tick(10);
+    Click("ButtonBeginEnd");
+    EXPECT_NEAR(Stored(), (c.StoredSeconds + (c.TimerOn ? 10 : 0)) * kOneSecond, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AwayAnswerTest, testing::ValuesIn(kAnswers));
+
+TEST_F(AwayPresenceTest, ASuspendIsAskedAboutAtWakingAndASecondAbsenceWaitsItsTurn) {
+    Click("ButtonBeginEnd");
+    Tick(60);
+    clock.AdvanceSeconds(3600);  // asleep; the idle time counts on
+    idle_->Seconds = *idle_->Seconds + 3600;
+    Tick(1);  // a key pressed to wake it may date from before the wake: not yet
+    EXPECT_FALSE(Box().isVisible());
+    Tick(1);
+    ASSERT_TRUE(Box().isVisible());
+    EXPECT_EQ(Box().LabelAway->text().toStdString(),
+              "You were away from 12:01 to 13:01 (1h 0m 2s).");
+    Tick(20);
+    Tick(700, false);
+    Tick(1);
+    // The first still waits; the second comes after it.
+    EXPECT_EQ(Box().LabelAway->text().toStdString(),
+              "You were away from 12:01 to 13:01 (1h 0m 2s).");
+    QTest::mouseClick(Box().ButtonDiscard, Qt::LeftButton);
+    ASSERT_TRUE(Box().isVisible());
+    EXPECT_EQ(Box().LabelAway->text().toStdString(),
+              "You were away from 13:01 to 13:13 (0h 11m 41s).");
+    // Closing the box keeps the time.
+    Box().reject();
+    EXPECT_FALSE(Box().isVisible());
+    Click("ButtonBeginEnd");
+    // 4383 s counted, less the 3602 s of the first absence.
+    EXPECT_NEAR(Stored(), 781 * kOneSecond, 1e-6);
+}
+
+TEST_F(AwayPresenceTest, TheOptionsComeFromTheFileAndTheSettingsDialogWritesThem) {
+    dir.Write("options.ini", "[Away]\nAskWhenAway=1\nAwayMinutes=1\n");
+    away_.reset();
+    auto idle = std::make_unique<HandIdle>();
+    idle_ = idle.get();
+    away_ = std::make_unique<AwayPresence>(*form, clock, files, dir.Path(),
+                                           DefaultFormatSettings(), std::move(idle));
+    EXPECT_EQ(away_->Options(), (TOptions{true, 1}));
+
+    TSettings settings;
+    TFormSettings dialog(settings, [] {});
+    dialog.SetAwayOptions(away_->Options(), [this] { away_->SaveOptions(); });
+    dialog.show();
+    EXPECT_TRUE(dialog.CBAskWhenAway->isChecked());
+    EXPECT_EQ(dialog.EditAwayMinutes->value(), 1);
+    dialog.EditAwayMinutes->selectAll();
+    QTest::keyClicks(dialog.EditAwayMinutes, "25");
+    QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(dir.Read("options.ini"), "[Away]\nAskWhenAway=1\nAwayMinutes=25\n");
+
+    // Off: the minutes field greys and nothing is asked any more.
+    dialog.show();
+    QTest::mouseClick(dialog.CBAskWhenAway, Qt::LeftButton);
+    EXPECT_FALSE(dialog.EditAwayMinutes->isEnabled());
+    QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(dir.Read("options.ini"), "[Away]\nAskWhenAway=0\nAwayMinutes=25\n");
+    Click("ButtonBeginEnd");
+    Tick(10);
+    Tick(3000, false);
+    Tick(1);
+    EXPECT_FALSE(Box().isVisible());
+
+    // Cancel changes nothing.
+    dialog.show();
+    QTest::mouseClick(dialog.CBAskWhenAway, Qt::LeftButton);
+    QTest::mouseClick(dialog.ButtonCancel, Qt::LeftButton);
+    EXPECT_FALSE(away_->Options().AskWhenAway);
+    EXPECT_EQ(dir.Read("options.ini"), "[Away]\nAskWhenAway=0\nAwayMinutes=25\n");
+}
+
+}  // namespace
+}  // namespace vel::test

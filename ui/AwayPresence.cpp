@@ -1,0 +1,67 @@
+#include "ui/AwayPresence.h"
+
+#include <QTimer>
+
+#include "ui/AwayBox.h"
+#include "ui/GuardedConnect.h"
+#include "ui/VelMainForm.h"
+
+namespace vel {
+
+AwayPresence::AwayPresence(TMainForm& window, const Clock& clock, FileSystem& files,
+                           const std::string& appDir, FormatSettings formats,
+                           std::unique_ptr<IdleSource> idle)
+    : QObject(&window),
+      window_(window),
+      clock_(clock),
+      store_(files, appDir),
+      options_(store_.ReadOptions()),
+      formats_(std::move(formats)),
+      idle_(std::move(idle)),
+      watch_(window.SessionClock(), clock, idle_.get()),
+      box_(new TAwayBox(&window)) {
+    watch_.SetOptions(options_.AskWhenAway, options_.AwayMinutes);
+    // After the window's own handler: the clock has ticked when this looks.
+    ConnectGuarded(window.Timer(), &QTimer::timeout, &window, [this] { Tick(); });
+    ConnectGuarded(box_.data(), &TAwayBox::answered, &window,
+                   [this](AwayChoice choice) { Answer(choice); });
+}
+
+AwayPresence::~AwayPresence() = default;
+
+TAwayBox& AwayPresence::Box() {
+    return *box_;
+}
+
+void AwayPresence::SaveOptions() {
+    watch_.SetOptions(options_.AskWhenAway, options_.AwayMinutes);
+    store_.WriteOptions(options_);
+}
+
+void AwayPresence::Tick() {
+    const bool ended = watch_.Tick();
+    if (!box_) return;
+    if (ended && !box_->isVisible()) ShowFirstWaiting();
+    // Counting stopped while the box waited: nothing is left to ask about.
+    if (!watch_.Waiting() && box_->isVisible()) box_->hide();
+}
+
+void AwayPresence::ShowFirstWaiting() {
+    if (!watch_.Waiting() || !box_) return;
+    box_->Ask(AwayText(watch_.FirstWaiting(), formats_));
+}
+
+void AwayPresence::Answer(AwayChoice choice) {
+    try {
+        watch_.Answer(choice);
+    } catch (...) {
+        // The answer holds in memory; the box for the next absence still comes.
+        window_.ShowClockState();
+        QTimer::singleShot(0, this, [this] { ShowFirstWaiting(); });
+        throw;
+    }
+    window_.ShowClockState();
+    ShowFirstWaiting();
+}
+
+}  // namespace vel

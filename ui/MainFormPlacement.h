@@ -4,13 +4,27 @@
 // title bar and borders; once the frame is known the window is centred again,
 // unless it has been moved meanwhile.
 
+#include <QList>
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <optional>
 
+class QWidget;
+
 namespace vel {
+
+// Whether the title bar of a frame with its top left at place, outerWidth wide and
+// titleHeight high, lies whole on one of the screens. Exact for any stored value,
+// however far out (no overflow).
+bool TitleBarOnAScreen(const QPoint& place, int outerWidth, int titleHeight,
+                       const QList<QRect>& screens);
+
+// The same for window with its frame put at place and widened by extraWidth, on the
+// screens there are now. Before the window manager has framed it (X11, before the first
+// show) the title bar is taken as the style's title bar height.
+bool ShowsTitleBarAt(const QWidget& window, const QPoint& place, int extraWidth);
 
 // Top left of a window of outer size outer centred on screen; the halves
 // truncate toward zero, also for a window larger than the screen.

@@ -429,14 +429,14 @@ void TMainForm::LoadSettings() {
         list_.LoadProject(ItemProjectName(*projectList_->item(row)));
     }
 
-    if (settings_.WindowLeft < 0 && settings_.WindowTop < 0) {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->geometry() : QRect(0, 0, 0, 0);
-        move(CentredOn(area, frameGeometry().size()));
-        // Before the first show the frame may not be known yet.
-        centring_.Centred(area, pos(), size());
+    const QPoint stored(settings_.WindowLeft, settings_.WindowTop);
+    const int widening = (settings_.AllSessions ? kFullWidth : kCompactWidth) - ClientWidth();
+    // A place where the title bar would not be whole on a screen (a screen unplugged, a
+    // damaged record) leaves the window out of reach: it goes where a first start puts it.
+    if ((stored.x() < 0 && stored.y() < 0) || !ShowsTitleBarAt(*this, stored, widening)) {
+        CentreAsAtFirstStart();
     } else {
-        move(settings_.WindowLeft, settings_.WindowTop);
+        move(stored);
     }
 
     if (settings_.AllSessions) {
@@ -446,6 +446,14 @@ void TMainForm::LoadSettings() {
         SetClientWidth(kCompactWidth);
         buttonMoreLess_->setText(QString::fromLatin1(kMoreCaption));
     }
+}
+
+void TMainForm::CentreAsAtFirstStart() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 0, 0);
+    move(CentredOn(area, frameGeometry().size()));
+    // Before the first show the frame may not be known yet.
+    centring_.Centred(area, pos(), size());
 }
 
 void TMainForm::SaveSettings() {
@@ -754,6 +762,8 @@ void TMainForm::WMTrayIcon() {
         hide();
     } else {
         setWindowState(windowState() & ~Qt::WindowMinimized);
+        // The screen it was on may have gone while it was hidden.
+        if (!ShowsTitleBarAt(*this, pos(), 0)) CentreAsAtFirstStart();
         show();
         raise();
         activateWindow();

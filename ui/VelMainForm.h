@@ -140,6 +140,8 @@ private:
     void BuildLayout();
     void FormCreate();
     void LoadSettings();
+    // Centred on the primary screen at the present width, and once more when the frame is known.
+    void CentreAsAtFirstStart();
     void SetClientWidth(int width);
     // Hidden, the views wait: the panel and the grid are brought up to date here
     // when the window shows and when the grid comes into sight.

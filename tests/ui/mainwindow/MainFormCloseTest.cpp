@@ -1,6 +1,7 @@
 // Closing the window, the end of the desktop session, the tray icon and minimising.
 #include <QApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <cstring>
@@ -243,6 +244,24 @@ TEST_F(MainFormTest, MinimisingHidesTheWindowIntoTheTrayAndAClickRestoresIt) {
     emit form->Tray().Icon().activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->isMinimized());
+}
+
+TEST_F(MainFormTest, ATrayClickBringsBackAWindowWhoseScreenWentWhileItWasHidden) {
+    CreateShown(true);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    emit form->Tray().Icon().activated(QSystemTrayIcon::Trigger);
+    ASSERT_FALSE(form->isVisible());
+    form->move(screen.right() + 3000, 200);  // where a second screen was
+
+    emit form->Tray().Icon().activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(screen.contains(form->frameGeometry()));
+
+    // A place that shows the title bar is left as it is.
+    emit form->Tray().Icon().activated(QSystemTrayIcon::Trigger);
+    form->move(30, 40);
+    emit form->Tray().Icon().activated(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(form->pos(), QPoint(30, 40));
 }
 
 struct TrayAtMinimiseCase {

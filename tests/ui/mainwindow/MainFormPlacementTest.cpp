@@ -1,6 +1,8 @@
 // Centring the window on the screen, before and after the window manager framed it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "ui/MainFormPlacement.h"
 
 namespace vel {
@@ -81,6 +83,36 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"moved by the user before", QPoint(40, 30), QMargins(1, 20, 1, 1), false,
                   QPoint()}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(TitleBarOnAScreen, TheWholeTitleBarMustLieOnOneScreen) {
+    // A 1024 x 768 screen with a taller one to its right; the title bar 256 x 20.
+    const QList<QRect> screens = {QRect(0, 0, 1024, 768), QRect(1024, 0, 1280, 1024)};
+    struct Case {
+        const char* what;
+        QPoint place;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"inside the first screen", QPoint(100, 80), true},
+        {"its top left corner", QPoint(0, 0), true},
+        {"touching its right edge", QPoint(768, 0), true},
+        {"touching its bottom edge", QPoint(0, 748), true},
+        {"one pixel left of it", QPoint(-1, 0), false},
+        {"one pixel above it", QPoint(0, -1), false},
+        {"one pixel below its bottom", QPoint(0, 749), false},
+        {"across both screens", QPoint(900, 10), false},
+        {"on the second screen, below the first one's bottom", QPoint(1100, 1000), true},
+        {"below the second screen", QPoint(1100, 1005), false},
+        {"far off (a damaged record)", QPoint(100000, 100000), false},
+        {"at the largest values", QPoint(INT32_MAX, INT32_MAX), false},
+        {"at the smallest values", QPoint(INT32_MIN, INT32_MIN), false},
+        {"left at the smallest value", QPoint(INT32_MIN, 10), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TitleBarOnAScreen(c.place, 256, 20, screens), c.shown) << c.what;
+    }
+    EXPECT_FALSE(TitleBarOnAScreen(QPoint(0, 0), 256, 20, {})) << "no screen at all";
+}
 
 TEST(CentringAfterShow, NothingIsPendingUntilTheWindowWasCentred) {
     CentringAfterShow centring;

@@ -49,13 +49,52 @@ TEST_P(PlacementTest, PlacesAndWidensAsStored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, PlacementTest,
-    ::testing::Values(PlacementCase{"both negative: centred", -1, -1, false, true},
-                      PlacementCase{"both negative, widened", -300, -2, true, true},
-                      PlacementCase{"stored place", 100, 80, false, false},
-                      PlacementCase{"one negative is kept as it is", -5, 40, true, false},
-                      PlacementCase{"top negative alone", 30, -7, false, false},
-                      PlacementCase{"off every screen", 5000, 4000, false, false}),
+    ::testing::Values(
+        PlacementCase{"both negative: centred", -1, -1, false, true},
+        PlacementCase{"both negative, widened", -300, -2, true, true},
+        PlacementCase{"stored place", 100, 80, false, false},
+        PlacementCase{"stored place, widened", 100, 80, true, false},
+        PlacementCase{"top left corner of the screen", 0, 0, false, false},
+        // Where the title bar would not be whole on a screen, the window could not be
+        // reached: it is placed as at first start.
+        PlacementCase{"left edge off the screen", -5, 40, true, true},
+        PlacementCase{"title bar above the screen", 30, -7, false, true},
+        PlacementCase{"off every screen (a screen unplugged)", 5000, 4000, false, true},
+        PlacementCase{"damaged record", 100000, 100000, true, true},
+        PlacementCase{"damaged record at the limits", INT32_MAX, INT32_MIN, true, true},
+        PlacementCase{"damaged record at the other limits", INT32_MIN, INT32_MAX, false, true}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The whole title bar on the screen, and the window widened as stored: its right edge
+// may touch the screen's edge, one pixel further and it is placed as at first start.
+TEST_F(MainFormTest, AStoredPlaceIsUsedUpToTheScreensEdge) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const bool allSessions : {false, true}) {
+        SCOPED_TRACE(allSessions ? "widened" : "compact");
+        Create();
+        if (allSessions) Click("ButtonMoreLess");
+        const int outerWidth = form->frameGeometry().width();
+        form.reset();
+
+        for (const int beyond : {0, 1}) {
+            SCOPED_TRACE(beyond);
+            TSettings settings = QuietSettings();
+            settings.WindowLeft = screen.right() + 1 - outerWidth + beyond;
+            settings.WindowTop = 50;
+            settings.AllSessions = allSessions ? 1 : 0;
+            WriteSettings(settings);
+            Create();
+            EXPECT_EQ(form->frameGeometry().width(), outerWidth);
+            if (beyond == 0) {
+                EXPECT_EQ(form->pos(), QPoint(settings.WindowLeft, 50));
+            } else {
+                EXPECT_NE(form->pos(), QPoint(settings.WindowLeft, 50));
+                EXPECT_TRUE(screen.contains(form->frameGeometry()));
+            }
+            form.reset();
+        }
+    }
+}
 
 TEST_F(MainFormTest, MoreLessTogglesWidthAndCaption) {
     Create();

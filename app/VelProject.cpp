@@ -79,7 +79,9 @@ int main(int argc, char** argv) {
     // The main window is their parent, so they are modal to it alone and the tray icon
     // still shows or hides it while one of them waits.
     vel::TFormProjectName projectName(
-        [&mainForm](const std::string& name) { return mainForm.ProjectExists(name); }, &mainForm);
+        [&mainForm](const std::string& name) { return mainForm.ProjectExists(name); },
+        [&mainForm](const std::string& name) { return mainForm.ProjectNameRefusal(name); },
+        &mainForm);
     vel::TFormSession session(clock, vel::DefaultFormatSettings(), &mainForm);
     vel::TFormAbout about(&mainForm);
     vel::TFormSettings settings(

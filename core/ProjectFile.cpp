@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/FileName.h"
 #include "platform/Text.h"
 
 namespace vel {
@@ -12,7 +13,7 @@ std::string ProjectFileName(const std::string& appDir, const std::string& name) 
 }
 
 bool IsUsableProjectName(const std::string& name) {
-    return name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+    return FileNameProblem(name, kProjectExtension).empty();
 }
 
 std::string ResolveProjectFile(FileSystem& fs, const std::string& appDir, const std::string& name) {

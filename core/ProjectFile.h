@@ -17,7 +17,8 @@ inline constexpr std::size_t kRecordSize = sizeof(TSession);
 // AppDir + name + ".velp", joined without change.
 std::string ProjectFileName(const std::string& appDir, const std::string& name);
 
-// False for names that would leave AppDir or cannot be a file name here ("/", NUL).
+// False for names whose file cannot stand in AppDir: the system's file-name rule
+// (FileNameProblem: "/", NUL, too long, and what else the system refuses).
 bool IsUsableProjectName(const std::string& name);
 
 // The file that the project name stands for: ProjectFileName when it exists or

@@ -4,6 +4,7 @@
 
 #include "core/ProjectFile.h"
 #include "platform/Errors.h"
+#include "platform/FileName.h"
 #include "platform/Text.h"
 
 namespace vel {
@@ -30,6 +31,12 @@ std::vector<std::string> TProjectDirectory::ListProjects() const {
         names.push_back(entry.Name.substr(0, entry.Name.size() - kProjectExtension.size()));
     }
     return names;
+}
+
+std::string TProjectDirectory::NameRefusal(const std::string& name) const {
+    // The same rule IsUsableProjectName applies, told in words.
+    const std::string problem = FileNameProblem(name, kProjectExtension);
+    return problem.empty() ? problem : "A project name " + problem + ".";
 }
 
 bool TProjectDirectory::ProjectExists(const std::string& name) const {

@@ -17,6 +17,11 @@ public:
     // temporary files of a save are not listed.
     std::vector<std::string> ListProjects() const;
 
+    // Why the folder cannot hold a project of this name, as a sentence for the user
+    // ("A project name cannot contain \"/\"."); empty when it can. Create, delete and
+    // rename refuse exactly these names. Whether the name is taken is not asked.
+    std::string NameRefusal(const std::string& name) const;
+
     // Whether anything but a directory stands at the project's file name.
     bool ProjectExists(const std::string& name) const;
 

@@ -33,8 +33,13 @@ void TModalForm::done(int result) {
 void TModalForm::keyPressEvent(QKeyEvent* event) {
     Guarded(
         [&] {
+            // A control that has a use for Esc (a changed masked field) took it already.
             if (event->matches(QKeySequence::Cancel)) {
-                if (cancelButton_) cancelButton_->click();
+                if (cancelButton_) {
+                    cancelButton_->click();
+                } else {
+                    reject();
+                }
                 return;
             }
             QDialog::keyPressEvent(event);

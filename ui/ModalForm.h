@@ -1,8 +1,8 @@
 #pragma once
 // What the program's modal windows share: a dialog frame with only a close box,
 // centred at every showing, the focus back on the control that had it when the
-// window last closed, the close box as Cancel, and Esc only where a Cancel
-// button exists.
+// window last closed, the close box as Cancel, and Esc as the close box (or the
+// Cancel button, where there is one).
 
 #include <QDialog>
 #include <QPointer>
@@ -24,7 +24,7 @@ protected:
 
     // Where the focus starts at the first showing.
     void SetFirstFocus(QWidget* widget) { firstFocus_ = widget; }
-    // The button that Esc clicks; without one Esc does nothing.
+    // The button that Esc clicks; without one Esc cancels as the close box does.
     void SetCancelButton(QPushButton* button) { cancelButton_ = button; }
 
     void keyPressEvent(QKeyEvent* event) override;

@@ -13,8 +13,11 @@
 namespace vel {
 
 TFormProjectName::TFormProjectName(std::function<bool(const std::string&)> projectExists,
+                                   std::function<std::string(const std::string&)> nameRefusal,
                                    QWidget* parent)
-    : TModalForm(parent), projectExists_(std::move(projectExists)) {
+    : TModalForm(parent),
+      projectExists_(std::move(projectExists)),
+      nameRefusal_(std::move(nameRefusal)) {
     setObjectName(QStringLiteral("FormProjectName"));
     setWindowTitle(QStringLiteral("Project name"));
     setFixedSize(321, 77);
@@ -42,6 +45,12 @@ void TFormProjectName::ButtonOKClick() {
     // Bytes that are not UTF-8 do not survive the trip through the edit.
     const QString text = EditName->text();
     const std::string name = text == givenText_ ? givenName_ : text.toStdString();
+    // Refused here, while the typed text is still there to mend, rather than by a
+    // failed create after the dialog has gone.
+    if (const std::string refusal = nameRefusal_(name); !refusal.empty()) {
+        WarningBox(refusal, this);
+        return;
+    }
     if (projectExists_(name)) {
         WarningBox("Project '" + name + "' already exists.", this);
         return;

@@ -1,5 +1,6 @@
 #pragma once
-// The project-name dialog: asks for a name, refuses one that already exists.
+// The project-name dialog: asks for a name, refuses one that already exists or that
+// the folder cannot hold, and stays open with the typed text for another try.
 
 #include <functional>
 #include <string>
@@ -15,9 +16,11 @@ namespace vel {
 class TFormProjectName : public TModalForm {
     Q_OBJECT
 public:
-    // projectExists tells whether a project of that name is there already.
-    explicit TFormProjectName(std::function<bool(const std::string&)> projectExists,
-                              QWidget* parent = nullptr);
+    // projectExists tells whether a project of that name is there already;
+    // nameRefusal why the folder cannot hold the name, or "" when it can.
+    TFormProjectName(std::function<bool(const std::string&)> projectExists,
+                     std::function<std::string(const std::string&)> nameRefusal,
+                     QWidget* parent = nullptr);
 
     // EditName's text. Names are the folder's bytes and need not be UTF-8: left
     // unchanged, the text stands for exactly these bytes at OK.
@@ -32,6 +35,7 @@ private:
     void ButtonOKClick();
 
     std::function<bool(const std::string&)> projectExists_;
+    std::function<std::string(const std::string&)> nameRefusal_;
     std::string projectName_;
     std::string givenName_;
     QString givenText_;  // how EditName showed givenName_

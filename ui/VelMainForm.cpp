@@ -377,6 +377,10 @@ bool TMainForm::ProjectExists(const std::string& name) const {
     return projects_.ProjectExists(name);
 }
 
+std::string TMainForm::ProjectNameRefusal(const std::string& name) const {
+    return projects_.NameRefusal(name);
+}
+
 int TMainForm::ClientWidth() const {
     return client_->width();
 }

@@ -96,6 +96,8 @@ public:
     // first failure; the list, the clock and the window stay as they are.
     void SaveProjectAndSettings();
     bool ProjectExists(const std::string& name) const;
+    // Why the folder cannot hold that name; empty when it can (TProjectDirectory::NameRefusal).
+    std::string ProjectNameRefusal(const std::string& name) const;
 
     const TSessionList& SessionList() const { return list_; }
     const TSessionClock& SessionClock() const { return clock_; }

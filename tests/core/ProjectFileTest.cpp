@@ -21,7 +21,7 @@ TEST(ProjectFileNameTest, JoinsWithoutChange) {
     EXPECT_EQ(ProjectFileName("/data/", "Name.VELP"), "/data/Name.VELP.velp");
 }
 
-TEST(ProjectFileNameTest, NamesThatLeaveTheFolderAreNotUsable) {
+TEST(ProjectFileNameTest, NamesTheFolderCannotHoldAreNotUsable) {
     struct Case {
         std::string name;
         bool usable;
@@ -35,6 +35,9 @@ TEST(ProjectFileNameTest, NamesThatLeaveTheFolderAreNotUsable) {
         {"/etc/passwd", false},
         {std::string("a\0b", 3), false},
         {std::string("\0", 1), false},
+        // With ".velp" the file name may have 255 bytes.
+        {std::string(250, 'x'), true},
+        {std::string(251, 'x'), false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsUsableProjectName(c.name), c.usable) << c.name;

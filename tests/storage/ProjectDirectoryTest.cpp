@@ -155,6 +155,38 @@ TEST_F(ProjectDirectoryTest, CreateRefusesUnusableNamesWithThePathAsBuilt) {
     EXPECT_EQ(fs_.ReplaceCalls, 0);
 }
 
+// The dialog asks NameRefusal before it closes: every name it lets through must be
+// one the folder holds, and every name it refuses one that creating refuses too.
+TEST_F(ProjectDirectoryTest, NameRefusalTellsBeforehandWhatCreateRefuses) {
+    struct Case {
+        std::string name;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {"plain", ""},
+        {"", ""},
+        {"..", ""},
+        {std::string(250, 'x'), ""},
+        {"a/b", "A project name cannot contain \"/\"."},
+        {"../x", "A project name cannot contain \"/\"."},
+        {std::string("a\0b", 3), "A project name cannot contain the character 00 (hexadecimal)."},
+        {std::string(251, 'y'), "A project name has 251 bytes, more than the 250 a name can have."},
+        {std::string(400, 'z'), "A project name has 400 bytes, more than the 250 a name can have."},
+    };
+    NativeFileSystem native;
+    TProjectDirectory projects(native, dir_.Path());
+    for (const Case& c : cases) {
+        EXPECT_EQ(projects.NameRefusal(c.name), c.refusal) << c.name.size() << " bytes";
+        bool created = true;
+        try {
+            projects.CreateProject(c.name);
+        } catch (const EFCreateError&) {
+            created = false;
+        }
+        EXPECT_EQ(created, c.refusal.empty()) << c.name.size() << " bytes";
+    }
+}
+
 TEST_F(ProjectDirectoryTest, CreateFailureNamesTheFile) {
     TProjectDirectory missingDir(fs_, dir_.File("gone/"));
     try {

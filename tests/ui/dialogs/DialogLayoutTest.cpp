@@ -1,4 +1,5 @@
-// Every dialog's caption, client size, window buttons, controls and tab order.
+// Every dialog's caption, client size, window buttons, controls and tab order, and
+// what Esc does in every dialog: it cancels, as the close box does.
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,9 @@ class DialogLayoutTest : public testing::TestWithParam<Layout> {
 protected:
     QDialog* Make(const std::string& form) {
         if (form == "FormProjectName") {
-            dialog_ = std::make_unique<TFormProjectName>([](const std::string&) { return false; });
+            dialog_ = std::make_unique<TFormProjectName>(
+                [](const std::string&) { return false; },
+                [](const std::string&) { return std::string(); });
         } else if (form == "FormSession") {
             dialog_ = std::make_unique<TFormSession>(clock_, DefaultFormatSettings());
         } else if (form == "FormSettings") {
@@ -105,6 +108,35 @@ TEST_P(DialogLayoutTest, TabGoesInItsOrder) {
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     dialog->hide();
+}
+
+// Shows the dialog modally as the main window does and runs steps inside it.
+int ShowWith(QDialog* dialog, const std::function<void()>& steps) {
+    return test::RunModal(
+        *dialog,
+        [dialog] {
+            if (auto* session = dynamic_cast<TFormSession*>(dialog)) return session->ShowForNew();
+            return static_cast<TModalForm*>(dialog)->ShowModal();
+        },
+        steps);
+}
+
+// From whichever control has the focus, Esc closes the dialog as its close box does.
+TEST_P(DialogLayoutTest, EscOnEveryControlCancels) {
+    const Layout& layout = GetParam();
+    QDialog* dialog = Make(layout.form);
+    for (const char* name : layout.tabOrder) {
+        SCOPED_TRACE(name);
+        QWidget* control = dialog->findChild<QWidget*>(name);
+        ASSERT_NE(control, nullptr);
+        const int result = ShowWith(dialog, [&] {
+            control->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), control);
+            QTest::keyClick(control, Qt::Key_Escape);
+            EXPECT_FALSE(dialog->isVisible());
+        });
+        EXPECT_EQ(result, kModalCancel);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -64,8 +64,9 @@ protected:
     DialogPlacementTest() {
         switch (GetParam()) {
             case Form::ProjectName:
-                dialog_ =
-                    std::make_unique<TFormProjectName>([](const std::string&) { return false; });
+                dialog_ = std::make_unique<TFormProjectName>(
+                    [](const std::string&) { return false; },
+                    [](const std::string&) { return std::string(); });
                 break;
             case Form::Session:
                 dialog_ = std::make_unique<TFormSession>(clock_, DefaultFormatSettings());

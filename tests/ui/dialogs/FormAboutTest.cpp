@@ -83,12 +83,11 @@ TEST_F(FormAboutTest, RestoringTheMinimisedBoxKeepsTheSelection) {
     });
 }
 
-TEST_F(FormAboutTest, EscDoesNothingAndTheCloseBoxCloses) {
-    const int result = Show([&] {
-        QTest::keyClick(dialog_.ButtonOK, Qt::Key_Escape);
-        EXPECT_TRUE(dialog_.isVisible());
-        dialog_.close();
-    });
+TEST_F(FormAboutTest, EscAndTheCloseBoxClose) {
+    int result = Show([&] { QTest::keyClick(dialog_.ButtonOK, Qt::Key_Escape); });
+    EXPECT_EQ(result, kModalCancel);
+    EXPECT_FALSE(dialog_.isVisible());
+    result = Show([&] { dialog_.close(); });
     EXPECT_EQ(result, kModalCancel);
 }
 

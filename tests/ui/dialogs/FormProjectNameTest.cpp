@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <map>
 #include <set>
 
 #include "platform/Errors.h"
@@ -26,12 +27,19 @@ protected:
 
     std::set<std::string> existing_;
     std::vector<std::string> asked_;
+    std::map<std::string, std::string> refusals_;  // name -> reason
+    std::vector<std::string> refusalAsked_;
     bool lookupFails_ = false;
     TFormProjectName dialog_{[this](const std::string& name) {
-        asked_.push_back(name);
-        if (lookupFails_) throw EFOpenError("/projects");
-        return existing_.count(name) > 0;
-    }};
+                                 asked_.push_back(name);
+                                 if (lookupFails_) throw EFOpenError("/projects");
+                                 return existing_.count(name) > 0;
+                             },
+                             [this](const std::string& name) {
+                                 refusalAsked_.push_back(name);
+                                 const auto found = refusals_.find(name);
+                                 return found == refusals_.end() ? std::string() : found->second;
+                             }};
     test::BoxCloser boxes_;
 };
 
@@ -156,21 +164,50 @@ TEST_F(FormProjectNameTest, AFailingLookupShowsTheErrorBoxAndTheDialogStays) {
     EXPECT_EQ(dialog_.ProjectName(), "");
 }
 
-TEST_F(FormProjectNameTest, EscDoesNothingAndTheCloseBoxCancels) {
+TEST_F(FormProjectNameTest, EscAndTheCloseBoxCancel) {
     dialog_.SetName("First");
     ASSERT_EQ(Show([&] { QTest::keyClick(dialog_.EditName, Qt::Key_Return); }), kModalOK);
 
-    // The next showing starts without the earlier result, and keeps the earlier name.
+    // The next showings start without the earlier result, and keep the earlier name.
     dialog_.SetName("Second");
-    const int result = Show([&] {
+    int result = Show([&] {
+        QTest::keyClicks(dialog_.EditName, "typed");
         QTest::keyClick(dialog_.EditName, Qt::Key_Escape);
-        QTest::keyClick(dialog_.ButtonOK, Qt::Key_Escape);
-        EXPECT_TRUE(dialog_.isVisible());
-        dialog_.close();
     });
+    EXPECT_EQ(result, kModalCancel);
+    EXPECT_FALSE(dialog_.isVisible());
+
+    result = Show([&] { dialog_.close(); });
     EXPECT_EQ(result, kModalCancel);
     EXPECT_EQ(dialog_.ProjectName(), "First");
     EXPECT_EQ(asked_, std::vector<std::string>{"First"});
+}
+
+// The folder's refusal comes while the dialog is open: the reason shows, the typed
+// text stays to be mended, and nothing is asked about a name that cannot be.
+TEST_F(FormProjectNameTest, ANameTheFolderCannotHoldIsRefusedAndTheTextKept) {
+    refusals_ = {{"a/b", "A project name cannot contain \"/\"."}};
+    dialog_.SetName("");
+    const int result = Show([&] {
+        QTest::keyClicks(dialog_.EditName, "a/b");
+        QTest::keyClick(dialog_.EditName, Qt::Key_Return);
+        const test::SeenBox box = boxes_.TakeOnly();
+        EXPECT_EQ(box.name, "WarningBox");
+        EXPECT_EQ(box.text, "A project name cannot contain \"/\".");
+        EXPECT_TRUE(dialog_.isVisible());
+        EXPECT_EQ(dialog_.EditName->text(), "a/b");
+        EXPECT_EQ(dialog_.ProjectName(), "");
+        EXPECT_TRUE(asked_.empty());
+
+        dialog_.EditName->end(false);
+        QTest::keyClick(dialog_.EditName, Qt::Key_Left);
+        QTest::keyClick(dialog_.EditName, Qt::Key_Backspace);
+        QTest::mouseClick(dialog_.ButtonOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, kModalOK);
+    EXPECT_EQ(dialog_.ProjectName(), "ab");
+    EXPECT_EQ(refusalAsked_, (std::vector<std::string>{"a/b", "ab"}));
+    EXPECT_EQ(asked_, std::vector<std::string>{"ab"});
 }
 
 }  // namespace

@@ -276,10 +276,12 @@ TEST_F(FormSessionTest, LeavingAHalfTypedBeginIsRefusedUntilEsc) {
     EXPECT_DOUBLE_EQ(dialog_.Session().SessionLength, Hours(2, 0, 0));
 }
 
-TEST_F(FormSessionTest, EscDoesNothingTheCloseBoxCancelsAndFocusComesBack) {
-    int result = New([&] {
-        QTest::keyClick(dialog_.ButtonOK, Qt::Key_Escape);
-        EXPECT_TRUE(dialog_.isVisible());
+TEST_F(FormSessionTest, EscAndTheCloseBoxCancelAndFocusComesBack) {
+    int result = New([&] { QTest::keyClick(dialog_.ButtonOK, Qt::Key_Escape); });
+    EXPECT_EQ(result, kModalCancel);
+    EXPECT_FALSE(dialog_.isVisible());
+
+    result = New([&] {
         QTest::keyClick(dialog_.ButtonOK, Qt::Key_Tab);
         QTest::keyClick(dialog_.EditBegin, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), dialog_.EditLength);

@@ -20,7 +20,8 @@ protected:
         WriteSettings(QuietSettings("Alpha"));
         CreateShown();
         projectName_ = std::make_unique<TFormProjectName>(
-            [this](const std::string& name) { return form->ProjectExists(name); });
+            [this](const std::string& name) { return form->ProjectExists(name); },
+            [this](const std::string& name) { return form->ProjectNameRefusal(name); });
         session_ = std::make_unique<TFormSession>(clock, DefaultFormatSettings());
         about_ = std::make_unique<TFormAbout>();
         settings_ =
@@ -56,6 +57,55 @@ TEST_F(MainFormDialogsTest, NewProjectTakesTheTypedNameAndRefusesAnExistingOne) 
     EXPECT_TRUE(dir.Exists("Gamma.velp"));
     EXPECT_EQ(form->SessionList().CurrentProject(), "Alpha");
 }
+
+// Names the folder cannot hold are refused by the open dialog, with storage's reason,
+// and the typed text stays; no "Cannot create file" comes after the dialog has gone.
+struct RefusedNameCase {
+    const char* label;
+    std::string typed;
+    std::string reason;
+};
+
+void PrintTo(const RefusedNameCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class MainFormRefusedName : public MainFormDialogsTest,
+                            public testing::WithParamInterface<RefusedNameCase> {};
+
+TEST_P(MainFormRefusedName, IsRefusedWhileTheNameDialogIsOpen) {
+    const RefusedNameCase& c = GetParam();
+    QString keptText;
+    bool stayedOpen = false;
+    boxes.Then([&](QWidget* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("EditName"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromStdString(c.typed));
+        dialog->findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click();
+        keptText = edit->text();
+        stayedOpen = dialog->isVisible();
+        edit->setText(QStringLiteral("Mended"));
+        dialog->findChild<QPushButton*>(QStringLiteral("ButtonOK"))->click();
+    });
+    Click("ButtonNewProject");
+    EXPECT_EQ(boxes.Names(),
+              (std::vector<std::string>{projectName_->objectName().toStdString(), "WarningBox"}));
+    ASSERT_EQ(boxes.Seen().size(), 2u);
+    EXPECT_EQ(boxes.Seen()[1].Text, c.reason);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(keptText.toStdString(), c.typed);
+    EXPECT_TRUE(dir.Exists("Mended.velp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MainFormRefusedName,
+    testing::Values(RefusedNameCase{"Slash", "a/b", "A project name cannot contain \"/\"."},
+                    RefusedNameCase{"TooLong", std::string(251, 'n'),
+                                    "A project name has 251 bytes, more than the 250 a name can "
+                                    "have."}),
+    [](const testing::TestParamInfo<RefusedNameCase>& info) {
+        return std::string(info.param.label);
+    });
 
 TEST_F(MainFormDialogsTest, AddTakesTheSessionDialogsBeginAndLength) {
     Click("ButtonMoreLess");

@@ -1,0 +1,21 @@
+#pragma once
+// Which names this system's file names refuse: the one rule that everything the
+// program joins into a path of its folder (project names) is checked against.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vel {
+
+// Why no file named stem + suffix can stand in a folder here, as the end of a
+// sentence about the stem ("cannot contain \"/\""); empty when one can. suffix is
+// the program's own ending (".velp"); its bytes count toward the length. A name
+// that passes may still fail when made (a full disk, a file system with shorter names).
+std::string FileNameProblem(std::string_view stem, std::string_view suffix = {});
+
+// The texts the per-system rules use.
+std::string RefusedCharacterProblem(char ch);
+std::string TooLongProblem(std::size_t stemBytes, std::size_t mostStemBytes);
+
+}  // namespace vel

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "ui/ErrorBox.h"
+#include "ui/GuardedConnect.h"
 
 namespace vel {
 
@@ -35,7 +36,7 @@ bool IsNavigation(const QKeyEvent* event) {
         case Qt::Key_End:
             return true;
         default:
-            return event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy);
+            return event->matches(QKeySequence::SelectAll);
     }
 }
 
@@ -146,22 +147,33 @@ void MaskEdit::EraseKey(bool backwards) {
     Show(cursor);
 }
 
+// Typed in at the cursor, a pasted "2h 5m 3s" would land in the wrong places; a
+// paste is therefore the field's whole value, wherever the cursor stands, or nothing.
 void MaskEdit::Paste() {
-    const std::string text = ToBytes(QApplication::clipboard()->text());
-    if (selectedText().size() == this->text().size() && !text.empty()) {
-        // Pasted over the whole field: put in like any text given to the field.
-        const MaskEngine before = engine_;
-        engine_.SetText(text);
-        if (engine_ != before) modified_ = true;
-        Show(engine_.Size());
+    const MaskEngine before = engine_;
+    if (!engine_.SetWholeText(ToBytes(QApplication::clipboard()->text()))) {
+        QApplication::beep();
         return;
     }
-    TypeText(text, false);
+    if (engine_ != before) modified_ = true;
+    Show(engine_.Size());
+}
+
+void MaskEdit::Copy() {
+    if (!hasSelectedText()) return;
+    const auto start = static_cast<std::size_t>(selectionStart());
+    const std::string text =
+        engine_.CopyText(start, start + static_cast<std::size_t>(selectedText().size()));
+    QApplication::clipboard()->setText(QString::fromLatin1(text));
+}
+
+void MaskEdit::EraseSelected() {
+    EraseKey(false);
 }
 
 void MaskEdit::Cut() {
     if (!hasSelectedText()) return;
-    copy();
+    Copy();
     EraseKey(false);
 }
 
@@ -188,6 +200,8 @@ void MaskEdit::KeyPress(QKeyEvent* event) {
         }
     } else if (event->matches(QKeySequence::Paste)) {
         Paste();
+    } else if (event->matches(QKeySequence::Copy)) {
+        Copy();
     } else if (event->matches(QKeySequence::Cut)) {
         Cut();
     } else if (IsNavigation(event)) {
@@ -223,14 +237,15 @@ void MaskEdit::ContextMenu(QContextMenuEvent* event) {
     const bool selected = hasSelectedText();
     QMenu menu(this);
     // The actions run from within the menu's own loop: each is guarded on its own.
-    QAction* cut = menu.addAction(withKeys("Cu&t", QKeySequence::Cut), this,
-                                  [this] { Guarded([this] { Cut(); }, this); });
-    QAction* copyAction =
-        menu.addAction(withKeys("&Copy", QKeySequence::Copy), this, &QLineEdit::copy);
-    QAction* paste = menu.addAction(withKeys("&Paste", QKeySequence::Paste), this,
-                                    [this] { Guarded([this] { Paste(); }, this); });
-    QAction* erase = menu.addAction(QStringLiteral("Delete"), this,
-                                    [this] { Guarded([this] { EraseKey(false); }, this); });
+    auto add = [&](const QString& text, void (MaskEdit::*handler)()) {
+        QAction* action = menu.addAction(text);
+        ConnectGuarded(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    QAction* cut = add(withKeys("Cu&t", QKeySequence::Cut), &MaskEdit::Cut);
+    QAction* copyAction = add(withKeys("&Copy", QKeySequence::Copy), &MaskEdit::Copy);
+    QAction* paste = add(withKeys("&Paste", QKeySequence::Paste), &MaskEdit::Paste);
+    QAction* erase = add(QStringLiteral("Delete"), &MaskEdit::EraseSelected);
     menu.addSeparator();
     menu.addAction(withKeys("Select All", QKeySequence::SelectAll), this, &QLineEdit::selectAll);
     cut->setEnabled(selected);

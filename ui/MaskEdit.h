@@ -3,7 +3,8 @@
 // literals; leaving a changed field with a required position empty beeps, shows
 // "Invalid input value.  Use escape key to abandon changes" and puts the focus
 // back; Esc in a changed field restores the text it had when it got the focus.
-// Enter is not checked: it goes on to the dialog's default button.
+// Enter is not checked: it goes on to the dialog's default button. A paste is the
+// field's whole value or is refused; a copy leaves out the empty positions.
 
 #include <QLineEdit>
 #include <QPointer>
@@ -49,7 +50,9 @@ private:
     void TypeText(const std::string& text, bool beepWhenRefused);
     std::optional<std::size_t> EraseSelection();  // the selection's start, if any
     void Paste();
+    void Copy();
     void Cut();
+    void EraseSelected();
     void EraseKey(bool backwards);
     void RestoreOnEscape();
     void CheckAfterLeaving();

@@ -121,6 +121,62 @@ void MaskEngine::SetText(const std::string& text) {
     }
 }
 
+bool MaskEngine::SetWholeText(const std::string& text) {
+    constexpr const char* kBlanks = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    const std::string whole = first == std::string::npos
+                                  ? std::string()
+                                  : text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+
+    // The mask's outer literals count without their blanks, which were trimmed too.
+    auto trimmed = [kBlanks](std::string literals, bool front) {
+        if (front) {
+            literals.erase(0, std::min(literals.find_first_not_of(kBlanks), literals.size()));
+        } else {
+            const std::size_t last = literals.find_last_not_of(kBlanks);
+            literals.erase(last == std::string::npos ? 0 : last + 1);
+        }
+        return literals;
+    };
+    auto literalsAt = [&whole](std::size_t p, const std::string& literals) {
+        return whole.compare(p, literals.size(), literals) == 0;
+    };
+
+    std::size_t p = 0;
+    const std::string leading = trimmed(leadingLiterals_, true);
+    if (!literalsAt(p, leading)) return false;
+    p += leading.size();
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const Field& field = fields_[i];
+        const bool last = i + 1 == fields_.size();
+        const std::string literals =
+            last ? trimmed(field.literalsAfter, false) : field.literalsAfter;
+        const std::size_t end = literals.empty() ? whole.size() : whole.find(literals[0], p);
+        if (end == std::string::npos || end - p > field.length) return false;
+        const std::string part = whole.substr(p, end - p);
+        for (char ch : part) {
+            if (!IsDigit(ch) && ch != blank_) return false;
+        }
+        if (!literalsAt(end, literals)) return false;
+        parts.push_back(part);
+        p = end + literals.size();
+    }
+    if (p != whole.size()) return false;
+
+    Erase(0, Size());
+    for (std::size_t i = 0; i < fields_.size(); ++i) PlacePart(fields_[i], parts[i]);
+    return true;
+}
+
+std::string MaskEngine::CopyText(std::size_t from, std::size_t to) const {
+    std::string text;
+    for (std::size_t pos = from; pos < std::min(to, Size()); ++pos) {
+        if (chars_[pos] != kEmpty) text += chars_[pos];
+    }
+    return text;
+}
+
 std::string MaskEngine::Text() const {
     std::string text = chars_;
     std::replace(text.begin(), text.end(), kEmpty, ' ');

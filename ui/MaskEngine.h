@@ -29,10 +29,21 @@ public:
     // too long. A character that is not a digit leaves its position empty.
     void SetText(const std::string& text);
 
+    // Takes text as the field's whole value when it reads as one: the mask's
+    // literals in their order and nothing else between them but parts of digits
+    // (or the blank character, an empty position) that fit their fields; blanks
+    // around the text are ignored. Parts are aligned as SetText aligns them, so
+    // "2h 5m 3s" in "!90h 90m 90s" shows "_2h _5m _3s". Returns false and changes
+    // nothing when the text is anything else ("2:05:03", "5", "123h 0m 0s").
+    bool SetWholeText(const std::string& text);
+
     // Literals kept, empty positions as spaces.
     std::string Text() const;
     // What the field shows: empty positions as the blank character.
     std::string DisplayText() const;
+    // What copying [from, to) of the field gives: the shown characters less the
+    // empty positions, so a whole field copies as "2h 5m 3s" and pastes back.
+    std::string CopyText(std::size_t from, std::size_t to) const;
 
     bool RequiredFilled() const;
     // The first required position left empty, or Size() when there is none.

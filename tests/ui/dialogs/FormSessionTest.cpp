@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPushButton>
 #include <QTest>
 #include <optional>
@@ -66,6 +67,24 @@ TEST_F(FormSessionTest, NewStartsNowWithNoLengthAndEnterTakesIt) {
     EXPECT_EQ(result, kModalOK);
     EXPECT_DOUBLE_EQ(dialog_.Session().SessionBegin, At(2024, 1, 5, 9, 3, 7));
     EXPECT_EQ(dialog_.Session().SessionLength, 0.0);
+    EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+// Pasted at the start of the field, a length is taken whole, not typed in from the
+// cursor (which made "2h 5m 3s" into 20h 50m 30s).
+TEST_F(FormSessionTest, APastedLengthIsStoredAsItReads) {
+    QApplication::clipboard()->setText(QStringLiteral("2h 5m 3s"));
+    const int result = New([&] {
+        QTest::keyClick(dialog_.ButtonOK, Qt::Key_Tab);
+        QTest::keyClick(dialog_.EditBegin, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), dialog_.EditLength);
+        dialog_.EditLength->setCursorPosition(0);
+        QTest::keyClick(dialog_.EditLength, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(dialog_.EditLength->text(), "_2h _5m _3s");
+        QTest::keyClick(dialog_.EditLength, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, kModalOK);
+    EXPECT_DOUBLE_EQ(dialog_.Session().SessionLength, Hours(2, 5, 3));
     EXPECT_TRUE(boxes_.Boxes().empty());
 }
 

@@ -233,27 +233,80 @@ TEST_F(MaskEditTest, EnterGoesToTheDefaultButtonUnchecked) {
     EXPECT_EQ(edit_->Text(), "12h 30m 4 s");
 }
 
-TEST_F(MaskEditTest, PastingGoesThroughTheMask) {
-    QClipboard* clipboard = QApplication::clipboard();
+// A paste is the field's whole value wherever the cursor or selection is, or it
+// is refused and the field stays as it was.
+struct PasteCase {
+    const char* name;
+    QString pasted;
+    int cursor;
+    int selected;  // characters selected from cursor on
+    bool shiftInsert;
+    QString shown;
+};
+
+void PrintTo(const PasteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MaskEditPaste : public MaskEditTest, public testing::WithParamInterface<PasteCase> {};
+
+TEST_P(MaskEditPaste, FillsTheWholeFieldOrNothing) {
+    const PasteCase& c = GetParam();
+    QApplication::clipboard()->setText(c.pasted);
     edit_->SetText("12h 30m 45s");
     EnterEdit();
+    edit_->setSelection(c.cursor, c.selected);
+    if (c.shiftInsert) {
+        QTest::keyClick(edit_, Qt::Key_Insert, Qt::ShiftModifier);
+    } else {
+        QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(edit_->Modified(), c.shown != "12h 30m 45s");
+    EXPECT_TRUE(boxes_.Boxes().empty());
+}
 
-    clipboard->setText(QStringLiteral("7x5"));
-    edit_->setCursorPosition(4);
-    QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Shown(), "12h 75m 45s");
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MaskEditPaste,
+    testing::Values(PasteCase{"AtTheStart", "2h 5m 3s", 0, 0, false, "_2h _5m _3s"},
+                    PasteCase{"InTheMiddle", "2h 5m 3s", 5, 0, false, "_2h _5m _3s"},
+                    PasteCase{"OverPartOfIt", "2h 5m 3s", 4, 3, false, "_2h _5m _3s"},
+                    PasteCase{"OverAllOfIt", "2h 5m 3s", 0, 11, false, "_2h _5m _3s"},
+                    PasteCase{"ByShiftInsert", "2h 5m 3s", 0, 0, true, "_2h _5m _3s"},
+                    PasteCase{"ACopiedLine", "2h 5m 3s\n", 0, 0, false, "_2h _5m _3s"},
+                    PasteCase{"AFragment", "7x5", 4, 0, false, "12h 30m 45s"},
+                    PasteCase{"ADigit", "5", 4, 0, false, "12h 30m 45s"},
+                    PasteCase{"ADigitOverASelection", "5", 4, 2, false, "12h 30m 45s"},
+                    PasteCase{"MoreHoursThanTheFieldHolds", "123h 0m 0s", 0, 0, false,
+                              "12h 30m 45s"},
+                    PasteCase{"AClockTime", "2:05:03", 0, 0, false, "12h 30m 45s"},
+                    PasteCase{"WideDigits", QString::fromUtf8("\xef\xbc\x92h 5m 3s"), 0, 0, false,
+                              "12h 30m 45s"}),
+    [](const testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
 
-    // Over the whole field, a text is put in as the dialog puts one in.
-    clipboard->setText(QStringLiteral("1h 5m 3s"));
+// What a copy puts on the clipboard reads as the value, and pastes back.
+TEST_F(MaskEditTest, CopyLeavesOutThePlaceholders) {
+    QClipboard* clipboard = QApplication::clipboard();
+    edit_->SetText("2h 5m 3s");
+    EnterEdit();
+    ASSERT_EQ(Shown(), "_2h _5m _3s");
+
     edit_->selectAll();
-    QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Shown(), "_1h _5m _3s");
-    EXPECT_TRUE(edit_->Modified());
+    QTest::keyClick(edit_, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), "2h 5m 3s");
+    EXPECT_FALSE(edit_->Modified());
 
     edit_->setSelection(4, 2);
     QTest::keyClick(edit_, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(clipboard->text(), "_5");
-    EXPECT_EQ(Shown(), "_1h __m _3s");
+    EXPECT_EQ(clipboard->text(), "5");
+    EXPECT_EQ(Shown(), "_2h __m _3s");
+
+    other_->setText(QStringLiteral("1h 2m 3s"));
+    other_->selectAll();
+    other_->copy();
+    edit_->setCursorPosition(0);
+    QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Shown(), "_1h _2m _3s");
 }
 
 // QLineEdit's own ways of changing the text (its insert, a middle click) still end

@@ -210,6 +210,91 @@ INSTANTIATE_TEST_SUITE_P(
                  "9:", "2024-01-05 9_.__.__", 12, 1}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
+// A paste: the text is the field's whole value, or the field stays as it was.
+struct WholeCase {
+    const char* mask;
+    char timeSeparator;
+    std::string pasted;
+    const char* shown;  // nullptr: refused, the field keeps "before"
+};
+
+void PrintTo(const WholeCase& c, std::ostream* out) {
+    *out << Describe(c.mask, c.pasted);
+}
+
+class MaskEngineWhole : public testing::TestWithParam<WholeCase> {};
+
+TEST_P(MaskEngineWhole, FillsTheFieldOrLeavesIt) {
+    const WholeCase& c = GetParam();
+    MaskEngine engine(c.mask, c.timeSeparator);
+    std::size_t cursor = 0;
+    engine.Type(cursor, '4');  // something to be kept, or replaced
+    const MaskEngine before = engine;
+    const bool taken = engine.SetWholeText(c.pasted);
+    EXPECT_EQ(taken, c.shown != nullptr);
+    if (c.shown) {
+        EXPECT_EQ(engine.DisplayText(), c.shown);
+    } else {
+        EXPECT_TRUE(engine == before) << engine.DisplayText();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MaskEngineWhole,
+    testing::Values(
+        WholeCase{kLength, ':', "2h 5m 3s", "_2h _5m _3s"},
+        WholeCase{kLength, ':', "12h 30m 45s", "12h 30m 45s"},
+        WholeCase{kLength, ':', "00h 00m 00s", "00h 00m 00s"},
+        // As the field shows it, and with the blanks a copied line brings.
+        WholeCase{kLength, ':', "_2h _5m _3s", "_2h _5m _3s"},
+        WholeCase{kLength, ':', "  2h 5m 3s\r\n", "_2h _5m _3s"},
+        WholeCase{kLength, ':', "h m s", "__h __m __s"},
+        // Anything that is not the whole value: the field stays.
+        WholeCase{kLength, ':', "5", nullptr},
+        WholeCase{kLength, ':', "", nullptr},
+        WholeCase{kLength, ':', "2h 5m", nullptr},
+        WholeCase{kLength, ':', "2h 5m 3s 4", nullptr},
+        WholeCase{kLength, ':', "2h5m3s", nullptr},
+        WholeCase{kLength, ':', "2:05:03", nullptr},
+        WholeCase{kLength, ':', "123h 0m 0s", nullptr},  // never a shortened length
+        WholeCase{kLength, ':', "2h 5m 3x", nullptr},
+        WholeCase{kLength, ':', "-2h 5m 3s", nullptr},
+        WholeCase{kLength, ':', "2 h 5m 3s", nullptr},
+        WholeCase{kLength, ':', "2h  5m 3s", nullptr},
+        WholeCase{"!990h 90m 90s;1;_", ':', "123h 0m 0s", "123h _0m _0s"},
+        // Begins in the field's form, the user's time separator included.
+        WholeCase{kBegin, ':', "2024-01-05 09:03:07", "2024-01-05 09:03:07"},
+        WholeCase{kBegin, ':', "2024-1-5 9:03:07", "2024-_1-_5 _9:03:07"},
+        WholeCase{kBegin, '.', "2024-01-05 09.03.07", "2024-01-05 09.03.07"},
+        WholeCase{kBegin, '.', "2024-01-05 09:03:07", nullptr},
+        WholeCase{kBegin, ':', "2024-01-05", nullptr},
+        WholeCase{kBegin, ':', "05/01/2024 09:03:07", nullptr},
+        WholeCase{kBegin, ':', "20245-01-05 09:03:07", nullptr},
+        WholeCase{kBegin, ':', "2024-01-05T09:03:07", nullptr},
+        // Without "!" the parts go to the front; literals before the first field.
+        WholeCase{"90-90;1;_", ':', "5-7", "5_-7_"},
+        WholeCase{"!(90)", ':', "(5)", "(_5)"},
+        WholeCase{"!(90)", ':', "5)", nullptr}));
+
+TEST(MaskEngine, CopyLeavesOutTheEmptyPositions) {
+    MaskEngine engine(kLength);
+    engine.SetText("2h 5m 3s");
+    EXPECT_EQ(engine.CopyText(0, engine.Size()), "2h 5m 3s");
+    EXPECT_EQ(engine.CopyText(4, 6), "5");
+    EXPECT_EQ(engine.CopyText(0, 1), "");
+    EXPECT_EQ(engine.CopyText(8, 100), "3s");
+    MaskEngine back(kLength);
+    EXPECT_TRUE(back.SetWholeText(engine.CopyText(0, engine.Size())));
+    EXPECT_TRUE(back == engine);
+
+    MaskEngine begin(kBegin);
+    begin.SetText("2024-01-05");
+    EXPECT_EQ(begin.CopyText(0, begin.Size()), "2024-01-05 ::");
+    MaskEngine beginBack(kBegin);
+    EXPECT_TRUE(beginBack.SetWholeText(begin.CopyText(0, begin.Size())));
+    EXPECT_TRUE(beginBack == begin);
+}
+
 TEST(MaskEngine, EraseEmptiesOnlyEditPositions) {
     MaskEngine engine(kBegin);
     engine.SetText("2024-01-05 09:03:07");

@@ -26,6 +26,7 @@
 
 #include "core/DurationText.h"
 #include "platform/Text.h"
+#include "report/LiveSession.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuardedConnect.h"
 #include "ui/MessageBoxes.h"
@@ -41,6 +42,7 @@
 #include "ui/VelFormSession.h"
 #include "ui/VelSettings.h"
 #include "ui/WindowStyle.h"
+#include "ui/report/ReportWindow.h"
 
 namespace vel {
 
@@ -310,6 +312,16 @@ void TMainForm::BuildLayout() {
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
     mainMenuSettings_ = menuBar()->addAction(QStringLiteral("&Settings"));
     mainMenuSettings_->setObjectName(QStringLiteral("MainMenuSettings"));
+    QAction* mainMenuReport = menuBar()->addAction(QStringLiteral("&Report..."));
+    mainMenuReport->setObjectName(QStringLiteral("MainMenuReport"));
+    ConnectGuarded(mainMenuReport, &QAction::triggered, this, [this] {
+        ShowReportWindow(this, [this] {
+            return ReportWindowServices{
+                services_.Files, services_.Clock, services_.AppDir,
+                [this] { return OpenProjectSessions(list_, clock_, services_.Clock); },
+                SystemUtcOffset(), {}};
+        });
+    });
     mainMenuAbout_ = menuBar()->addAction(QStringLiteral("About..."));
     mainMenuAbout_->setObjectName(QStringLiteral("MainMenuAbout"));
     for (QAction* action : {mainMenuSettings_, mainMenuAbout_}) {

@@ -88,19 +88,21 @@ TEST_F(MainFormTest, TabOrderRunsDownTheLeftColumnThenThroughTheGrid) {
     EXPECT_EQ(Find<QWidget>("RichEdit")->focusPolicy(), Qt::NoFocus);
 }
 
-TEST_F(MainFormTest, MenuBarHoldsTwoCommandsAndNoMenus) {
+TEST_F(MainFormTest, MenuBarHoldsThreeCommandsAndNoMenus) {
     Create();
     QMenuBar* bar = form->menuBar();
     EXPECT_EQ(bar->objectName(), "MainMenu");
     const QList<QAction*> actions = bar->actions();
-    ASSERT_EQ(actions.size(), 2);
+    ASSERT_EQ(actions.size(), 3);
     EXPECT_EQ(actions[0]->objectName(), "MainMenuSettings");
     EXPECT_EQ(actions[0]->text(), "&Settings");
-    EXPECT_EQ(actions[1]->objectName(), "MainMenuAbout");
-    EXPECT_EQ(actions[1]->text(), "About...");
+    EXPECT_EQ(actions[1]->objectName(), "MainMenuReport");
+    EXPECT_EQ(actions[1]->text(), "&Report...");
+    EXPECT_EQ(actions[2]->objectName(), "MainMenuAbout");
+    EXPECT_EQ(actions[2]->text(), "About...");
     for (QAction* action : actions) EXPECT_EQ(action->menu(), nullptr);
 
-    actions[1]->trigger();
+    actions[2]->trigger();
     EXPECT_EQ(dialogs->AboutShown, 1);
     EXPECT_EQ(dialogs->SettingsShown, 0);
     actions[0]->trigger();

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "core/ProjectFile.h"
+#include "platform/Errors.h"
+#include "report/Export.h"
+#include "tests/report/ReportTestSupport.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/TempDir.h"
+#include "ui/report/ReportBarChart.h"
+#include "ui/report/ReportWindow.h"
+
+namespace vel::test {
+namespace {
+
+// The real files; on demand one more project is listed than the folder holds, as
+// when a file goes between the listing and the read.
+class GhostFiles final : public FileSystem {
+public:
+    bool Ghost = false;
+    void ReadFileInto(const std::string& path, std::uint64_t maxBytes, std::uint64_t blockSize,
+                      const std::function<char*(std::size_t)>& destination) override {
+        real_.ReadFileInto(path, maxBytes, blockSize, destination);
+    }
+    void ReplaceContents(const std::string& path, std::string_view data) override {
+        real_.ReplaceContents(path, data);
+    }
+    bool FileExists(const std::string& path) override { return real_.FileExists(path); }
+    std::vector<DirEntry> ListDirectory(const std::string& dir) override {
+        auto entries = real_.ListDirectory(dir);
+        if (Ghost) entries.push_back({"Ghost.velp", true});
+        return entries;
+    }
+    bool RemoveFile(const std::string& path) override { return real_.RemoveFile(path); }
+    bool RenameNoReplace(const std::string& from, const std::string& to) override {
+        return real_.RenameNoReplace(from, to);
+    }
+
+private:
+    NativeFileSystem real_;
+};
+
+class ReportWindowTest : public ::testing::Test {
+protected:
+    ReportWindowTest() {
+        // Wednesday 2026-12-23, 10:00.
+        dir.Write("Alpha.velp", EncodeSessions(std::vector<TSession>{
+                                    {Local(2026, 11, 30, 9), Hours(1)},
+                                    {Local(2026, 12, 21, 9), Hours(2)},
+                                    {Local(2026, 12, 22, 23), Hours(2)}}));
+        dir.Write("Beta.velp", EncodeSessions(std::vector<TSession>{
+                                   {Local(2026, 12, 23, 8), Hours(0.5)}}));
+    }
+
+    ReportWindow& Open() {
+        ReportWindowServices services{files, clock, dir.Path(), [this] { return open; },
+                                      FixedZone(0),
+                                      [this](QWidget*, const QString& caption, const QString&,
+                                             const QString& suggested) {
+                                          asked.push_back(caption.toStdString());
+                                          suggestions.push_back(suggested.toStdString());
+                                          return answer;
+                                      }};
+        window = std::make_unique<ReportWindow>(std::move(services));
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+        return *window;
+    }
+
+    template <class W>
+    W* Find(const char* name) const {
+        auto* w = window->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    std::vector<std::vector<std::string>> Table() const {
+        auto* table = Find<QTableWidget>("TotalsTable");
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::string> header;
+        for (int c = 0; c < table->columnCount(); ++c) {
+            header.push_back(table->horizontalHeaderItem(c)->text().toStdString());
+        }
+        rows.push_back(header);
+        for (int r = 0; r < table->rowCount(); ++r) {
+            std::vector<std::string> row;
+            for (int c = 0; c < table->columnCount(); ++c) {
+                row.push_back(table->item(r, c) ? table->item(r, c)->text().toStdString() : "");
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // A button's mnemonic clicks it from a short timer of Qt's (the animated click).
+    void AwaitAsked(std::size_t count) {
+        QDeadlineTimer deadline(5000);
+        while (asked.size() < count && !deadline.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    TempDir dir;
+    GhostFiles files;
+    FakeClock clock{Local(2026, 12, 23, 10)};
+    ProjectSessions open;
+    std::string answer;
+    std::vector<std::string> asked, suggestions;
+    std::unique_ptr<ReportWindow> window;
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST_F(ReportWindowTest, ThisWeekPerDayForEveryProject) {
+    Open();
+    EXPECT_EQ(Find<QComboBox>("RangeChoice")->currentText().toStdString(), "This week");
+    EXPECT_EQ(Table(), (Rows{{"Period", "Total", "Alpha", "Beta"},
+                             {"2026-12-21", "2h 0m 0s", "2h 0m 0s", "0h 0m 0s"},
+                             {"2026-12-22", "1h 0m 0s", "1h 0m 0s", "0h 0m 0s"},
+                             {"2026-12-23", "1h 30m 0s", "1h 0m 0s", "0h 30m 0s"},
+                             {"2026-12-24", "0h 0m 0s", "0h 0m 0s", "0h 0m 0s"},
+                             {"2026-12-25", "0h 0m 0s", "0h 0m 0s", "0h 0m 0s"},
+                             {"2026-12-26", "0h 0m 0s", "0h 0m 0s", "0h 0m 0s"},
+                             {"2026-12-27", "0h 0m 0s", "0h 0m 0s", "0h 0m 0s"},
+                             {"Total", "4h 30m 0s", "4h 0m 0s", "0h 30m 0s"}}));
+    auto* chart = Find<ReportBarChart>("ReportChart");
+    ASSERT_EQ(chart->Bars().size(), 7u);
+    EXPECT_EQ(chart->Bars()[2].Label.toStdString(), "12-23");
+    EXPECT_NEAR(chart->Bars()[2].Hours, 1.5, 1e-6);
+    // Taller bar for more time, none for a day without.
+    EXPECT_GT(chart->BarRect(0).height(), chart->BarRect(2).height());
+    EXPECT_GT(chart->BarRect(2).height(), chart->BarRect(1).height());
+    EXPECT_TRUE(chart->BarRect(3).isEmpty());
+    EXPECT_EQ(Find<QLabel>("TotalLabel")->text().toStdString(), "2026-12-21 to 2026-12-27: 4h 30m 0s");
+    EXPECT_FALSE(Find<QDateEdit>("FromEdit")->isEnabled());
+}
+
+TEST_F(ReportWindowTest, RangesAndGroupingsByKeyboard) {
+    Open();
+    // Alt+R to the range list, two down: this month; Alt+G, down twice: per month.
+    Key(Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Find<QComboBox>("RangeChoice"));
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Find<QDateEdit>("FromEdit")->date(), QDate(2026, 12, 1));
+    EXPECT_EQ(Find<QDateEdit>("ToEdit")->date(), QDate(2026, 12, 31));
+    Key(Qt::Key_G, Qt::AltModifier);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Table(), (Rows{{"Period", "Total", "Alpha", "Beta"},
+                             {"2026-12", "4h 30m 0s", "4h 0m 0s", "0h 30m 0s"},
+                             {"Total", "4h 30m 0s", "4h 0m 0s", "0h 30m 0s"}}));
+    // Last month, per ISO week: November's weeks, cut to the month.
+    Key(Qt::Key_R, Qt::AltModifier);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_G, Qt::AltModifier);
+    Key(Qt::Key_Up);
+    const Rows rows = Table();
+    ASSERT_EQ(rows.size(), 8u);  // header, W44 .. W49, total
+    EXPECT_EQ(rows[1][0], "2026-W44");
+    EXPECT_EQ(rows[7][0], "Total");
+    EXPECT_EQ(rows[6], (std::vector<std::string>{"2026-W49", "1h 0m 0s", "1h 0m 0s", "0h 0m 0s"}));
+    EXPECT_EQ(Find<QLabel>("TotalLabel")->text().toStdString(), "2026-11-01 to 2026-11-30: 1h 0m 0s");
+}
+
+TEST_F(ReportWindowTest, CustomRangeTakesTheDatesTyped) {
+    Open();
+    auto* range = Find<QComboBox>("RangeChoice");
+    range->setFocus();
+    Key(Qt::Key_End);  // the custom range, the last choice
+    ASSERT_EQ(range->currentText().toStdString(), "Custom range");
+    auto* from = Find<QDateEdit>("FromEdit");
+    auto* to = Find<QDateEdit>("ToEdit");
+    EXPECT_TRUE(from->isEnabled());
+    // Starts from the range shown before, this week.
+    EXPECT_EQ(from->date(), QDate(2026, 12, 21));
+    Key(Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), from);
+    from->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(from, "22");
+    to->setFocus();
+    to->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(to, "23");
+    EXPECT_EQ(Table(), (Rows{{"Period", "Total", "Alpha", "Beta"},
+                             {"2026-12-22", "1h 0m 0s", "1h 0m 0s", "0h 0m 0s"},
+                             {"2026-12-23", "1h 30m 0s", "1h 0m 0s", "0h 30m 0s"},
+                             {"Total", "2h 30m 0s", "2h 0m 0s", "0h 30m 0s"}}));
+    // The last day before the first: no days, said in words.
+    to->setDate(QDate(2026, 12, 20));
+    EXPECT_EQ(Table(), (Rows{{"Period", "Total", "Alpha", "Beta"},
+                             {"Total", "0h 0m 0s", "0h 0m 0s", "0h 0m 0s"}}));
+    EXPECT_EQ(Find<QLabel>("TotalLabel")->text().toStdString(),
+              "The range has no days: the first day lies after the last.");
+}
+
+TEST_F(ReportWindowTest, OneProjectAndTheRunningSession) {
+    // Alpha is open and counting: the list holds its last tick (0), the caller knows 1.5 h.
+    static const std::vector<TSession> alpha{{Local(2026, 12, 23, 8), 0}};
+    open = ProjectSessions{"Alpha", alpha, 0, Hours(1.5)};
+    Open();
+    auto* project = Find<QComboBox>("ProjectChoice");
+    ASSERT_EQ(project->count(), 3);  // all, Alpha, Beta
+    project->setFocus();
+    Key(Qt::Key_Down);  // Alpha
+    EXPECT_EQ(project->currentText().toStdString(), "Alpha");
+    const Rows rows = Table();
+    ASSERT_EQ(rows[0], (std::vector<std::string>{"Period", "Total"}));
+    // The open project's own list, not its file: the file's three sessions are not shown.
+    EXPECT_EQ(rows[3], (std::vector<std::string>{"2026-12-23", "1h 30m 0s"}));
+    EXPECT_EQ(rows.back(), (std::vector<std::string>{"Total", "1h 30m 0s"}));
+    // A refresh keeps the project chosen.
+    QTest::mouseClick(Find<QPushButton>("ButtonRefresh"), Qt::LeftButton);
+    EXPECT_EQ(project->currentText().toStdString(), "Alpha");
+}
+
+TEST_F(ReportWindowTest, ExportsWriteTheShownRange) {
+    Open();
+    answer = dir.File("totals.csv");
+    Key(Qt::Key_C, Qt::AltModifier);  // Totals as &CSV...
+    AwaitAsked(1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Export totals as CSV");
+    EXPECT_EQ(suggestions[0], "veltrum-2026-12-21-2026-12-27.csv");
+    const std::string totals = dir.Read("totals.csv");
+    EXPECT_EQ(totals.substr(0, totals.find("\r\n")), "Period,First day,Last day,Project,Seconds,Length");
+    EXPECT_NE(totals.find("2026-12-23,2026-12-23,2026-12-23,Beta,1800,0h 30m 0s\r\n"), std::string::npos);
+
+    answer = dir.File("sessions.csv");
+    QTest::mouseClick(Find<QPushButton>("ButtonSessionsCsv"), Qt::LeftButton);
+    EXPECT_EQ(dir.Read("sessions.csv"),
+              "Project,Begin,End,Seconds,Length\r\n"
+              "Alpha,2026-12-21T09:00:00,2026-12-21T11:00:00,7200,2h 0m 0s\r\n"
+              "Alpha,2026-12-22T23:00:00,2026-12-23T01:00:00,7200,2h 0m 0s\r\n"
+              "Beta,2026-12-23T08:00:00,2026-12-23T08:30:00,1800,0h 30m 0s\r\n");
+
+    answer = dir.File("sessions.ics");
+    Key(Qt::Key_I, Qt::AltModifier);
+    AwaitAsked(3);
+    const std::string ics = dir.Read("sessions.ics");
+    EXPECT_EQ(ics.rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+    EXPECT_NE(ics.find("DTSTART:20261222T230000Z\r\nDTEND:20261223T010000Z\r\nSUMMARY:Alpha\r\n"),
+              std::string::npos);
+    EXPECT_NE(ics.find("DTSTAMP:20261223T100000Z\r\n"), std::string::npos);
+
+    // Cancelled: nothing written.
+    answer.clear();
+    EXPECT_FALSE(window->ExportCalendar());
+    EXPECT_FALSE(dir.Exists("veltrum-2026-12-21-2026-12-27.ics"));
+    // A folder that is not there: the save's own error, and nothing made.
+    answer = dir.File("no/such/folder.csv");
+    EXPECT_THROW(window->ExportTotalsCsv(), EFCreateError);
+}
+
+TEST_F(ReportWindowTest, TabReachesEveryControlAndEscCloses) {
+    Open();
+    Find<QComboBox>("ProjectChoice")->setFocus();
+    std::vector<std::string> order;
+    for (int i = 0; i < 9; ++i) {
+        order.push_back(QApplication::focusWidget()->objectName().toStdString());
+        Key(Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"ProjectChoice", "RangeChoice", "GroupChoice",
+                                               "TotalsTable", "ButtonTotalsCsv", "ButtonSessionsCsv",
+                                               "ButtonCalendar", "ButtonRefresh", "ButtonClose"}));
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "ProjectChoice");
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ReportWindowTest, AFileThatCannotBeReadLeavesTheTableAsItWas) {
+    Open();
+    const Rows before = Table();
+    files.Ghost = true;
+    try {
+        window->Refresh();
+        ADD_FAILURE() << "no error";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.File("Ghost.velp"));
+    }
+    EXPECT_EQ(Table(), before);
+}
+
+TEST_F(ReportWindowTest, ReportsChangeNoFile) {
+    const std::string alpha = dir.Read("Alpha.velp"), beta = dir.Read("Beta.velp");
+    Open();
+    for (int g = 0; g < 3; ++g) Find<QComboBox>("GroupChoice")->setCurrentIndex(g);
+    window->Refresh();
+    EXPECT_EQ(dir.Read("Alpha.velp"), alpha);
+    EXPECT_EQ(dir.Read("Beta.velp"), beta);
+    EXPECT_FALSE(dir.Exists("settings"));
+}
+
+}  // namespace
+}  // namespace vel::test

@@ -1,0 +1,398 @@
+#include "ui/report/ReportWindow.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/DurationText.h"
+#include "report/Export.h"
+#include "report/ProjectFolder.h"
+#include "ui/GuardedConnect.h"
+#include "ui/WindowStyle.h"
+#include "ui/report/ReportBarChart.h"
+
+namespace vel {
+
+namespace {
+
+constexpr const char* kWindowName = "ReportWindow";
+
+// The range choices, in the order the list shows them; the last is the custom range.
+const struct {
+    const char* Text;
+    RangePreset Preset;
+} kPresets[] = {
+    {"This week", RangePreset::ThisWeek},
+    {"Last week", RangePreset::LastWeek},
+    {"This month", RangePreset::ThisMonth},
+    {"Last month", RangePreset::LastMonth},
+};
+constexpr int kCustomRange = 4;
+
+QDate DateOf(int day) {
+    const CivilDate d = DateOfDay(day);
+    return QDate(d.Year, d.Month, d.Day);
+}
+
+int DayOfDate(const QDate& date) {
+    int day = 0;
+    TryDayOfDate(date.year(), date.month(), date.day(), day);
+    return day;
+}
+
+QString FromBytes(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Short labels under the bars: "12-21", "W52", "2026-12".
+QString ChartLabel(const ReportGroup& group, Grouping by) {
+    switch (by) {
+        case Grouping::Day:
+            return FromBytes(group.Label.substr(5));
+        case Grouping::Week:
+            return FromBytes(group.Label.substr(5));
+        case Grouping::Month:
+            return FromBytes(group.Label);
+    }
+    return {};
+}
+
+std::string DefaultAskSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                                   const QString& suggestedName) {
+    const QString chosen = QFileDialog::getSaveFileName(
+        parent, caption, QDir::home().filePath(suggestedName), filter);
+    const QByteArray bytes = QFile::encodeName(chosen);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+ReportWindow::ReportWindow(ReportWindowServices services, QWidget* parent)
+    : QDialog(parent), services_(std::move(services)) {
+    if (!services_.AskSaveFileName) services_.AskSaveFileName = DefaultAskSaveFileName;
+    setObjectName(QString::fromLatin1(kWindowName));
+    setWindowTitle(QStringLiteral("Report"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+    setSizeGripEnabled(true);
+    BuildLayout();
+}
+
+void ReportWindow::BuildLayout() {
+    setFont(FormFont());
+    const auto label = [this](const char* text, QWidget* buddy) {
+        auto* l = new QLabel(QString::fromLatin1(text), this);
+        l->setBuddy(buddy);
+        return l;
+    };
+
+    projectChoice_ = new QComboBox(this);
+    projectChoice_->setObjectName(QStringLiteral("ProjectChoice"));
+    projectChoice_->setMinimumContentsLength(16);
+    projectChoice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+
+    rangeChoice_ = new QComboBox(this);
+    rangeChoice_->setObjectName(QStringLiteral("RangeChoice"));
+    for (const auto& p : kPresets) rangeChoice_->addItem(QString::fromLatin1(p.Text));
+    rangeChoice_->addItem(QStringLiteral("Custom range"));
+
+    fromEdit_ = new QDateEdit(this);
+    fromEdit_->setObjectName(QStringLiteral("FromEdit"));
+    toEdit_ = new QDateEdit(this);
+    toEdit_->setObjectName(QStringLiteral("ToEdit"));
+    for (QDateEdit* e : {fromEdit_, toEdit_}) {
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setCalendarPopup(true);
+        e->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+    }
+
+    groupChoice_ = new QComboBox(this);
+    groupChoice_->setObjectName(QStringLiteral("GroupChoice"));
+    groupChoice_->addItems({QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")});
+
+    auto* choices = new QGridLayout;
+    choices->addWidget(label("&Project:", projectChoice_), 0, 0);
+    choices->addWidget(projectChoice_, 0, 1);
+    choices->addWidget(label("&Range:", rangeChoice_), 0, 2);
+    choices->addWidget(rangeChoice_, 0, 3);
+    choices->addWidget(label("&Group by:", groupChoice_), 0, 4);
+    choices->addWidget(groupChoice_, 0, 5);
+    choices->addWidget(label("&From:", fromEdit_), 1, 2);
+    choices->addWidget(fromEdit_, 1, 3);
+    choices->addWidget(label("&To:", toEdit_), 1, 4);
+    choices->addWidget(toEdit_, 1, 5);
+    choices->setColumnStretch(1, 1);
+
+    table_ = new QTableWidget(this);
+    table_->setObjectName(QStringLiteral("TotalsTable"));
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setTabKeyNavigation(false);  // Tab leaves the table, as in the other windows
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    table_->setWordWrap(false);
+
+    chart_ = new ReportBarChart(this);
+    totalLabel_ = new QLabel(this);
+    totalLabel_->setObjectName(QStringLiteral("TotalLabel"));
+
+    buttonTotalsCsv_ = new QPushButton(QStringLiteral("Totals as &CSV..."), this);
+    buttonTotalsCsv_->setObjectName(QStringLiteral("ButtonTotalsCsv"));
+    buttonSessionsCsv_ = new QPushButton(QStringLiteral("&Sessions as CSV..."), this);
+    buttonSessionsCsv_->setObjectName(QStringLiteral("ButtonSessionsCsv"));
+    buttonCalendar_ = new QPushButton(QStringLiteral("&iCalendar..."), this);
+    buttonCalendar_->setObjectName(QStringLiteral("ButtonCalendar"));
+    buttonRefresh_ = new QPushButton(QStringLiteral("R&efresh"), this);
+    buttonRefresh_->setObjectName(QStringLiteral("ButtonRefresh"));
+    buttonClose_ = new QPushButton(QStringLiteral("Close"), this);
+    buttonClose_->setObjectName(QStringLiteral("ButtonClose"));
+    for (QPushButton* b : {buttonTotalsCsv_, buttonSessionsCsv_, buttonCalendar_, buttonRefresh_}) {
+        b->setAutoDefault(false);
+    }
+    buttonClose_->setDefault(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(buttonTotalsCsv_);
+    buttons->addWidget(buttonSessionsCsv_);
+    buttons->addWidget(buttonCalendar_);
+    buttons->addStretch(1);
+    buttons->addWidget(buttonRefresh_);
+    buttons->addWidget(buttonClose_);
+
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(choices);
+    page->addWidget(table_, 3);
+    page->addWidget(chart_, 2);
+    page->addWidget(totalLabel_);
+    page->addLayout(buttons);
+
+    setTabOrder(projectChoice_, rangeChoice_);
+    setTabOrder(rangeChoice_, groupChoice_);
+    setTabOrder(groupChoice_, fromEdit_);
+    setTabOrder(fromEdit_, toEdit_);
+    setTabOrder(toEdit_, table_);
+    setTabOrder(table_, buttonTotalsCsv_);
+    setTabOrder(buttonTotalsCsv_, buttonSessionsCsv_);
+    setTabOrder(buttonSessionsCsv_, buttonCalendar_);
+    setTabOrder(buttonCalendar_, buttonRefresh_);
+    setTabOrder(buttonRefresh_, buttonClose_);
+
+    ConnectGuarded(projectChoice_, &QComboBox::activated, this, [this] { ShowReport(); });
+    ConnectGuarded(groupChoice_, &QComboBox::currentIndexChanged, this, [this] { ShowReport(); });
+    ConnectGuarded(rangeChoice_, &QComboBox::currentIndexChanged, this, [this] { RangeChanged(); });
+    for (QDateEdit* e : {fromEdit_, toEdit_}) {
+        ConnectGuarded(e, &QDateEdit::dateChanged, this, [this] {
+            if (!settingRange_) ShowReport();
+        });
+    }
+    ConnectGuarded(buttonRefresh_, &QPushButton::clicked, this, [this] { Refresh(); });
+    ConnectGuarded(buttonTotalsCsv_, &QPushButton::clicked, this, [this] { ExportTotalsCsv(); });
+    ConnectGuarded(buttonSessionsCsv_, &QPushButton::clicked, this, [this] { ExportSessionsCsv(); });
+    ConnectGuarded(buttonCalendar_, &QPushButton::clicked, this, [this] { ExportCalendar(); });
+    ConnectGuarded(buttonClose_, &QPushButton::clicked, this, [this] { close(); });
+
+    resize(600, 470);
+    RangeChanged();
+}
+
+void ReportWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) Guarded([this] { Refresh(); }, this);
+}
+
+void ReportWindow::RangeChanged() {
+    const int choice = rangeChoice_->currentIndex();
+    const bool custom = choice == kCustomRange;
+    fromEdit_->setEnabled(custom);
+    toEdit_->setEnabled(custom);
+    if (!custom && choice >= 0) {
+        // The dates show the preset's days; a custom range starts from them.
+        const DayRange r = PresetRange(kPresets[choice].Preset, DayOf(services_.Clock.Now()));
+        settingRange_ = true;
+        fromEdit_->setDate(DateOf(r.FirstDay));
+        toEdit_->setDate(DateOf(r.LastDay));
+        settingRange_ = false;
+    }
+    if (isVisible()) ShowReport();
+}
+
+DayRange ReportWindow::ChosenRange() const {
+    const int choice = rangeChoice_->currentIndex();
+    if (choice >= 0 && choice < kCustomRange) {
+        return PresetRange(kPresets[choice].Preset, DayOf(services_.Clock.Now()));
+    }
+    return {DayOfDate(fromEdit_->date()), DayOfDate(toEdit_->date())};
+}
+
+void ReportWindow::FillProjectChoice(const std::vector<std::string>& names) {
+    const QString kept = projectChoice_->currentIndex() > 0 ? projectChoice_->currentText() : QString();
+    const QByteArray keptBytes = projectChoice_->currentData().toByteArray();
+    projectChoice_->clear();
+    projectChoice_->addItem(QStringLiteral("All projects"));
+    for (const std::string& n : names) {
+        projectChoice_->addItem(FromBytes(n), QByteArray(n.data(), static_cast<qsizetype>(n.size())));
+    }
+    if (!kept.isEmpty()) {
+        const int again = projectChoice_->findData(keptBytes);
+        projectChoice_->setCurrentIndex(again >= 0 ? again : 0);
+    }
+}
+
+std::vector<std::string> ReportWindow::ChosenProjects(const std::vector<std::string>& all) const {
+    if (projectChoice_->currentIndex() <= 0) return all;
+    const QByteArray bytes = projectChoice_->currentData().toByteArray();
+    return {std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
+}
+
+Report ReportWindow::BuildFor(bool withSessions) const {
+    std::vector<std::string> names = ReportableProjects(services_.Files, services_.AppDir);
+    const ProjectSessions open = services_.OpenProject ? services_.OpenProject() : ProjectSessions{};
+    if (!open.Name.empty() && std::find(names.begin(), names.end(), open.Name) == names.end()) {
+        names.push_back(open.Name);
+        std::sort(names.begin(), names.end());
+    }
+    std::vector<LoadedProject> loaded;
+    std::vector<ProjectSessions> projects;
+    const std::vector<std::string> chosen = ChosenProjects(names);
+    loaded.reserve(chosen.size());
+    for (const std::string& n : chosen) {
+        if (n == open.Name) {
+            projects.push_back(open);
+        } else {
+            loaded.push_back(LoadProjectForReport(services_.Files, services_.AppDir, n));
+            projects.push_back({loaded.back().Name, loaded.back().Sessions});
+        }
+    }
+    ReportRequest request;
+    request.Range = ChosenRange();
+    request.By = static_cast<Grouping>(std::max(0, groupChoice_->currentIndex()));
+    request.WithSessions = withSessions;
+    return BuildReport(projects, request, services_.OffsetAt);
+}
+
+void ReportWindow::Refresh() {
+    std::vector<std::string> names = ReportableProjects(services_.Files, services_.AppDir);
+    const ProjectSessions open = services_.OpenProject ? services_.OpenProject() : ProjectSessions{};
+    if (!open.Name.empty() && std::find(names.begin(), names.end(), open.Name) == names.end()) {
+        names.push_back(open.Name);
+        std::sort(names.begin(), names.end());
+    }
+    FillProjectChoice(names);
+    // The presets move with the day.
+    if (rangeChoice_->currentIndex() != kCustomRange) RangeChanged();
+    ShowReport();
+}
+
+void ReportWindow::ShowReport() {
+    Report report = BuildFor(false);
+    report_ = std::move(report);
+
+    const bool several = report_.Projects.size() > 1;
+    QStringList headers{QStringLiteral("Period"), QStringLiteral("Total")};
+    if (several) {
+        for (const std::string& p : report_.Projects) headers << FromBytes(p);
+    }
+    table_->clear();
+    table_->setColumnCount(headers.size());
+    table_->setHorizontalHeaderLabels(headers);
+    table_->setRowCount(static_cast<int>(report_.Groups.size()) + 1);
+    const auto cell = [this](int row, int column, const QString& text, bool right) {
+        auto* item = new QTableWidgetItem(text);
+        if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table_->setItem(row, column, item);
+    };
+    int row = 0;
+    std::vector<ReportBarChart::Bar> bars;
+    for (const ReportGroup& g : report_.Groups) {
+        cell(row, 0, FromBytes(g.Label), false);
+        cell(row, 1, FromBytes(DurationToStr(g.Total)), true);
+        if (several) {
+            for (std::size_t p = 0; p < g.PerProject.size(); ++p) {
+                cell(row, 2 + static_cast<int>(p), FromBytes(DurationToStr(g.PerProject[p])), true);
+            }
+        }
+        bars.push_back({ChartLabel(g, report_.By), g.Total * 24});
+        ++row;
+    }
+    cell(row, 0, QStringLiteral("Total"), false);
+    cell(row, 1, FromBytes(DurationToStr(report_.Total)), true);
+    if (several) {
+        for (std::size_t p = 0; p < report_.ProjectTotals.size(); ++p) {
+            cell(row, 2 + static_cast<int>(p), FromBytes(DurationToStr(report_.ProjectTotals[p])), true);
+        }
+    }
+    QFont bold = table_->font();
+    bold.setBold(true);
+    for (int c = 0; c < table_->columnCount(); ++c) {
+        if (QTableWidgetItem* item = table_->item(row, c)) item->setFont(bold);
+    }
+    table_->resizeColumnsToContents();
+    chart_->SetBars(std::move(bars));
+
+    QString total = QStringLiteral("%1 to %2: %3")
+                        .arg(FromBytes(DayText(report_.Range.FirstDay)),
+                             FromBytes(DayText(report_.Range.LastDay)),
+                             FromBytes(DurationToStr(report_.Total)));
+    if (report_.Range.Empty()) total = QStringLiteral("The range has no days: the first day lies after the last.");
+    if (report_.LeftOut > 0) {
+        total += QStringLiteral("  (%1 damaged session(s) left out)").arg(report_.LeftOut);
+    }
+    totalLabel_->setText(total);
+}
+
+bool ReportWindow::Export(const QString& caption, const QString& filter, const QString& extension,
+                          const std::function<std::string(const Report&)>& write, bool withSessions) {
+    const Report report = BuildFor(withSessions);
+    const QString suggested = QStringLiteral("veltrum-%1-%2.%3")
+                                  .arg(FromBytes(DayText(report.Range.FirstDay)),
+                                       FromBytes(DayText(report.Range.LastDay)), extension);
+    const std::string path = services_.AskSaveFileName(this, caption, filter, suggested);
+    if (path.empty()) return false;
+    services_.Files.ReplaceContents(path, write(report));
+    return true;
+}
+
+bool ReportWindow::ExportTotalsCsv() {
+    return Export(QStringLiteral("Export totals as CSV"), QStringLiteral("CSV files (*.csv)"),
+                  QStringLiteral("csv"), TotalsCsv, false);
+}
+
+bool ReportWindow::ExportSessionsCsv() {
+    return Export(QStringLiteral("Export sessions as CSV"), QStringLiteral("CSV files (*.csv)"),
+                  QStringLiteral("csv"), SessionsCsv, true);
+}
+
+bool ReportWindow::ExportCalendar() {
+    const TDateTime now = services_.Clock.Now();
+    const double utcNow = LocalTimeline(DayOf(now), DayOf(now), services_.OffsetAt).ToUtc(now);
+    return Export(QStringLiteral("Export sessions as iCalendar"),
+                  QStringLiteral("iCalendar files (*.ics)"), QStringLiteral("ics"),
+                  [utcNow](const Report& r) { return SessionsIcs(r, utcNow); }, true);
+}
+
+ReportWindow& ShowReportWindow(QWidget* owner, const std::function<ReportWindowServices()>& services) {
+    auto* window = owner->findChild<ReportWindow*>(QString::fromLatin1(kWindowName),
+                                                   Qt::FindDirectChildrenOnly);
+    if (!window) {
+        window = new ReportWindow(services(), owner);
+        window->setWindowFlag(Qt::Window, true);
+    }
+    if (window->isVisible()) {
+        window->Refresh();
+    } else {
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
+    return *window;
+}
+
+}  // namespace vel

@@ -1,0 +1,91 @@
+#pragma once
+// The report window: where the time went, per day, ISO week or month, for one
+// project or all, over a range; a table of the totals, a bar chart of them, and the
+// range out as CSV or iCalendar. It only reads the projects' files.
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+#include "platform/DateTime.h"
+#include "platform/FileSystem.h"
+#include "report/LocalTimeline.h"
+#include "report/Report.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace vel {
+
+class ReportBarChart;
+
+struct ReportWindowServices {
+    FileSystem& Files;
+    const vel::Clock& Clock;
+    std::string AppDir;  // with its trailing separator
+    // The open project as the main window holds it, the running session up to now.
+    std::function<ProjectSessions()> OpenProject;
+    UtcOffsetFunction OffsetAt = SystemUtcOffset();
+    // Asks where an export goes: "" when the user cancels. The file dialog by default.
+    std::function<std::string(QWidget* parent, const QString& caption, const QString& filter,
+                              const QString& suggestedName)>
+        AskSaveFileName;
+};
+
+class ReportWindow final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ReportWindow(ReportWindowServices services, QWidget* parent = nullptr);
+
+    // Reads the projects again and rebuilds table and chart. Throws when a project's
+    // file cannot be read; table and chart then keep what they showed.
+    void Refresh();
+    const Report& Shown() const { return report_; }
+
+    // The export buttons' work: asks for a file and writes it whole (the earlier file,
+    // if any, stays as it was when the write fails). False when the user cancelled.
+    bool ExportTotalsCsv();
+    bool ExportSessionsCsv();
+    bool ExportCalendar();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildLayout();
+    void RangeChanged();
+    DayRange ChosenRange() const;
+    std::vector<std::string> ChosenProjects(const std::vector<std::string>& all) const;
+    Report BuildFor(bool withSessions) const;
+    void FillProjectChoice(const std::vector<std::string>& names);
+    void ShowReport();
+    bool Export(const QString& caption, const QString& filter, const QString& extension,
+                const std::function<std::string(const Report&)>& write, bool withSessions);
+
+    ReportWindowServices services_;
+    Report report_;
+    bool settingRange_ = false;
+
+    QComboBox* projectChoice_ = nullptr;
+    QComboBox* rangeChoice_ = nullptr;
+    QDateEdit* fromEdit_ = nullptr;
+    QDateEdit* toEdit_ = nullptr;
+    QComboBox* groupChoice_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    ReportBarChart* chart_ = nullptr;
+    QLabel* totalLabel_ = nullptr;
+    QPushButton* buttonTotalsCsv_ = nullptr;
+    QPushButton* buttonSessionsCsv_ = nullptr;
+    QPushButton* buttonCalendar_ = nullptr;
+    QPushButton* buttonRefresh_ = nullptr;
+    QPushButton* buttonClose_ = nullptr;
+};
+
+// Shows the owner's one report window, made at the first call, and brings it to the front.
+ReportWindow& ShowReportWindow(QWidget* owner, const std::function<ReportWindowServices()>& services);
+
+}  // namespace vel

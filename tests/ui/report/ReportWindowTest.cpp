@@ -43,6 +43,10 @@ public:
     bool RenameNoReplace(const std::string& from, const std::string& to) override {
         return real_.RenameNoReplace(from, to);
     }
+    int RemoveLeftoverTemporaries(const std::string&) override {
+        ADD_FAILURE() << "the report removed leftover files";
+        return 0;
+    }
 
 private:
     NativeFileSystem real_;

@@ -12,7 +12,7 @@ namespace vel {
 namespace {
 
 // A whole number as decimal text. Spans from a damaged file can be far beyond any
-// integer type (or not finite); those are written out rather than converted.
+// integer type; those are written out rather than converted.
 std::string WholeText(long double value) {
     char buffer[64];
     if (std::isfinite(value) && std::fabs(value) < 9.2e18L) {
@@ -28,6 +28,8 @@ std::string WholeText(long double value) {
 }  // namespace
 
 std::string DurationToStr(double days) {
+    // Only a damaged file holds such a span; it shows as none (the file keeps it).
+    if (!std::isfinite(days)) days = 0;
     // The millisecond makes a span a few nanoseconds short of a whole second show
     // that second; the sum is rounded to double before the extended steps.
     const double x = days + kOneMillisecond;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -107,7 +108,10 @@ double TSessionList::ProjectTotal() const {
             prefix_ = total;
             prefixEnd_ = i;
         }
-        total.Add(sessions_[i].SessionLength);
+        // A damaged record's NaN or infinity counts as no time, as it is shown, so the
+        // other sessions still add up.
+        const double length = sessions_[i].SessionLength;
+        if (std::isfinite(length)) total.Add(length);
     }
     return total.Value();
 }

@@ -1,6 +1,7 @@
 #include "ui/ErrorBox.h"
 
 #include <QMessageBox>
+#include <new>
 
 #include "ui/WindowStyle.h"
 
@@ -9,6 +10,11 @@ namespace vel {
 std::string ErrorBoxText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
     return message;
+}
+
+std::string ExceptionMessage(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return "Out of memory";
+    return e.what();
 }
 
 void ShowErrorBox(const std::string& message, QWidget* parent) {

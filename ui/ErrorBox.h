@@ -16,12 +16,16 @@ std::string ErrorBoxText(const std::string& message);
 // Stop icon, caption "Veltrum", OK. Modal; returns when the user closes it.
 void ShowErrorBox(const std::string& message, QWidget* parent = nullptr);
 
+// What the box says for an exception: its message, or "Out of memory" for an allocation
+// that failed (a huge file, say) rather than the library's "std::bad_alloc".
+std::string ExceptionMessage(const std::exception& e);
+
 template <class Handler>
 void Guarded(Handler&& handler, QWidget* parent = nullptr) noexcept {
     try {
         std::forward<Handler>(handler)();
     } catch (const std::exception& e) {
-        ShowErrorBox(e.what(), parent);
+        ShowErrorBox(ExceptionMessage(e), parent);
     } catch (...) {
         ShowErrorBox("Unknown error", parent);
     }

@@ -660,7 +660,7 @@ void TMainForm::TimerTimer() {
     try {
         clock_.Tick();
     } catch (const std::exception& e) {
-        ShowErrorBoxLater(e.what());
+        ShowErrorBoxLater(ExceptionMessage(e));
     } catch (...) {
         ShowErrorBoxLater("Unknown error");
     }

@@ -62,6 +62,11 @@ TEST(DurationToStrTest, SpansFromDamagedFilesStillGiveText) {
         EXPECT_NE(text.find("h "), std::string::npos) << days;
     }
     EXPECT_EQ(DurationToStr(1e19).substr(0, 21), "240000000000000000000");
+    // Not a length at all: shown as none rather than "nanh nanm nans".
+    EXPECT_EQ(DurationToStr(inf), "0h 0m 0s");
+    EXPECT_EQ(DurationToStr(-inf), "0h 0m 0s");
+    EXPECT_EQ(DurationToStr(std::numeric_limits<double>::quiet_NaN()), "0h 0m 0s");
+    EXPECT_EQ(DurationToStr(-std::numeric_limits<double>::quiet_NaN()), "0h 0m 0s");
 }
 
 TEST(StrToDurationTest, Table) {

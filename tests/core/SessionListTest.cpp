@@ -1,6 +1,8 @@
 #include "core/SessionList.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <unistd.h>
 
 #include <filesystem>
@@ -162,6 +164,21 @@ TEST_F(SessionListTest, DeleteAndTotal) {
     EXPECT_EQ(list_.ProjectTotal(), 0);
     list_.SaveProject();
     EXPECT_EQ(dir_.Read("Work.velp"), "");
+}
+
+TEST_F(SessionListTest, ANonFiniteLengthCountsAsNoTimeAndStaysInTheFile) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<TSession> damaged = {{1, 0.25}, {2, nan}, {3, inf}, {4, -inf}, {5, 0.5}};
+    Open("Work", damaged);
+    EXPECT_EQ(list_.ProjectTotal(), 0.75);
+    EXPECT_EQ(DurationToStr(list_.ProjectTotal()), "18h 0m 0s");
+    // A tick-like change after them still adds up the same way.
+    list_.SetSessionLength(4, 0.25);
+    EXPECT_EQ(list_.ProjectTotal(), 0.5);
+    list_.SetSessionLength(4, 0.5);
+    list_.SaveProject();
+    EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(damaged));
 }
 
 TEST_F(SessionListTest, TotalOfAMillionSessionsIsExact) {

@@ -2,6 +2,10 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QTest>
+#include <limits>
+
+#include "core/ProjectFile.h"
+#include "tests/ui/dialogs/FailingAllocation.h"
 
 #include "tests/ui/mainwindow/MainFormFixture.h"
 
@@ -43,6 +47,38 @@ TEST_F(MainFormSessionsTest, GridListsTheOpenProjectsSessions) {
     EXPECT_EQ(GridRows(), 1);
     EXPECT_EQ(Cell(0, 0), "");
     EXPECT_EQ(Total(), "0h 0m 0s");
+}
+
+TEST_F(MainFormSessionsTest, ANonFiniteLengthShowsAsNoneAndTheFileKeepsIt) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<TSession> damaged = {
+        {kNow - 3, kOneHour}, {kNow - 2, nan}, {kNow - 1, -std::numeric_limits<double>::infinity()}};
+    WriteProject("Damaged", damaged);
+    form->FillProjectList();
+    ClickProject("Damaged");
+    ASSERT_EQ(GridRows(), 3);
+    EXPECT_EQ(Cell(0, 1), "1h 0m 0s");
+    EXPECT_EQ(Cell(1, 1), "0h 0m 0s");
+    EXPECT_EQ(Cell(2, 1), "0h 0m 0s");
+    EXPECT_EQ(Total(), "1h 0m 0s");
+    EXPECT_EQ(form->StatusRtf().find("nan"), std::string::npos);
+    EXPECT_EQ(dir.Read("Damaged.velp"), EncodeSessions(damaged));
+}
+
+TEST_F(MainFormSessionsTest, AProjectTooLargeForMemoryShowsOutOfMemory) {
+    const std::size_t records = 100'000;
+    WriteProject("Huge", std::vector<TSession>(records, TSession{kNow - 4, kOneMinute}));
+    form->FillProjectList();
+    FailNextAllocationOfAtLeast(records * sizeof(TSession));
+    ClickProject("Huge");
+    const bool hit = !AllocationFailurePending();
+    DisarmAllocationFailure();
+    ASSERT_TRUE(hit) << "the load allocated no room for the records";
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen()[0].Name, "ErrorBox");
+    EXPECT_EQ(boxes.Seen()[0].Text, "Out of memory.");
+    EXPECT_EQ(form->SessionList().CurrentProject(), "Alpha");
+    EXPECT_EQ(GridRows(), 3);
 }
 
 TEST_F(MainFormSessionsTest, AddInsertsInOrderAndSaves) {

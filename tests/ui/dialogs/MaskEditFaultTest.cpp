@@ -86,7 +86,7 @@ TEST_P(MaskEditFaultTest, ShowsTheErrorAndKeepsTheText) {
     ASSERT_FALSE(test::AllocationFailurePending()) << "the paste never allocated";
     const test::SeenBox box = boxes_.TakeOnly();
     EXPECT_EQ(box.name, "ErrorBox");
-    EXPECT_EQ(box.text.toStdString(), ErrorBoxText(std::bad_alloc().what()));
+    EXPECT_EQ(box.text.toStdString(), "Out of memory.");
     EXPECT_EQ(edit_->text(), "12h 30m 45s");
     EXPECT_FALSE(edit_->Modified());
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Veltrum into build-run/ and starts it from
-# there, so its projects and settings are written beside it.
+# Installs what building and running need, builds Veltrum in build-run/, installs
+# it for this user (cmake --install, prefix ~/.local) and starts the installed
+# copy, so its projects and settings live beside it in ~/.local/share/veltrum/,
+# where cleaning the build cannot touch them.
 #
 # With a display it simply runs there (arguments are passed on, e.g. "tray").
 # Without one it starts a virtual display (Xvfb) with a window manager and a tray
@@ -9,31 +11,59 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-run"
-
-"$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVEL_TESTS=OFF -DVEL_BENCH=OFF
-cmake --build "$build" -j "$(nproc)" --target veltrum
-
-app=""
-for candidate in "$build/veltrum" "$build/app/veltrum"; do
-    [ -x "$candidate" ] && { app=$candidate; break; }
-done
-[ -n "$app" ] || { echo "run.sh: the build made no veltrum executable" >&2; exit 1; }
+prefix="${VELTRUM_PREFIX:-$HOME/.local}"
 
 if [ -n "${DISPLAY:-}" ]; then
-    cd "$(dirname "$app")"
+    "$root/scripts/setup.sh" build
+else
+    "$root/scripts/setup.sh" build desktop
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVEL_TESTS=OFF -DVEL_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$prefix"
+# Everything, not just the program: the install wants whatever it installs built,
+# and the virtual desktop's start uses vel-desktop-ready.
+cmake --build "$build" -j "$(nproc)"
+cmake --install "$build" --prefix "$prefix"
+
+app="$prefix/share/veltrum/veltrum"
+[ -x "$app" ] || { echo "run.sh: the install made no $app" >&2; exit 1; }
+appdir=$(dirname "$app")
+
+# Earlier versions of this script ran the program in build-run/, which kept its
+# files there: they move to the installed copy unless it has its own already.
+for old in "$build"/*.velp "$build/settings"; do
+    [ -f "$old" ] || continue
+    if [ -e "$appdir/$(basename "$old")" ]; then
+        echo "run.sh: $old left where it is: $appdir has a file of that name"
+    else
+        mv "$old" "$appdir/" && echo "run.sh: moved $old to $appdir"
+    fi
+done
+
+if [ -n "${DISPLAY:-}" ]; then
     exec "$app" "$@"
 fi
 
-pids=()
+source "$root/scripts/desktop.sh"
+app_pid=""
 stop_all() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[i]}" 2>/dev/null || true; done
+    if [ -n "$app_pid" ]; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    desktop_stop
 }
 trap stop_all EXIT
 trap 'exit 130' INT TERM
+
+logs="$build/run-logs"
+rm -rf "$logs"
+desktop_start "$logs" "$build/vel-desktop-ready" || exit 1
+
+# No session bus here: the tray icon goes to the tray host on this display.
+unset DBUS_SESSION_BUS_ADDRESS
+"$app" "$@" >"$logs/veltrum.log" 2>&1 &
+app_pid=$!
 
 # Waits up to $1 seconds for the command to succeed.
 wait_for() {
@@ -44,39 +74,17 @@ wait_for() {
         sleep 0.1
     done
 }
-
-logs="$build/run-logs"
-mkdir -p "$logs"
-display_file="$logs/display"
-: >"$display_file"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$display_file" \
-    >"$logs/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 20 test -s "$display_file" || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$display_file")"
-wait_for 20 xdpyinfo || { echo "run.sh: display $DISPLAY does not answer" >&2; exit 1; }
-
-openbox --sm-disable >"$logs/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 20 wmctrl -m || { echo "run.sh: the window manager did not start" >&2; exit 1; }
-
-trayer --edge top --align right --widthtype pixel --width 100 --height 24 \
-    >"$logs/trayer.log" 2>&1 &
-pids+=($!)
-wait_for 20 xdotool search --onlyvisible --class trayer ||
-    { echo "run.sh: the tray host did not start" >&2; exit 1; }
-
-# No session bus here: the tray icon goes to the tray host on this display.
-unset DBUS_SESSION_BUS_ADDRESS
-cd "$(dirname "$app")"
-"$app" "$@" >"$logs/veltrum.log" 2>&1 &
-app_pid=$!
-pids+=("$app_pid")
-
 shown() { xdotool search --all --onlyvisible --pid "$app_pid" --name '^Veltrum$'; }
+# The icon is a window of the program's embedded in the tray host's panel.
+in_tray() {
+    local host
+    for host in $(xdotool search --class trayer); do
+        xwininfo -tree -id "$host" | grep -qiE '"veltrum"' && return 0
+    done
+    return 1
+}
 if [ "${1:-}" = "tray" ]; then
-    # Only the icon is shown; give it a moment to be embedded.
-    sleep 2
+    wait_for 30 in_tray || { echo "run.sh: no tray icon appeared; see $logs/veltrum.log" >&2; exit 1; }
 elif ! wait_for 30 shown; then
     echo "run.sh: no Veltrum window appeared (a copy already running makes a new one end); see $logs/veltrum.log" >&2
     exit 1
@@ -84,7 +92,7 @@ fi
 sleep 1
 kill -0 "$app_pid" 2>/dev/null || { echo "run.sh: veltrum ended; see $logs/veltrum.log" >&2; exit 1; }
 import -window root "$build/veltrum.png"
-echo "Veltrum runs on the virtual display $DISPLAY (files in $(dirname "$app"))."
+echo "Veltrum runs on the virtual display $DISPLAY (installed in $appdir, files kept there)."
 echo "Screenshot: $build/veltrum.png"
 
 if [ "${VELTRUM_RUN_ONCE:-0}" = 1 ]; then

@@ -1,24 +1,43 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Veltrum need,
-# only those that are missing.
+# Installs the Debian packages that Veltrum needs, only those that are missing.
+#
+#   scripts/setup.sh [GROUP...]   groups: build, desktop, test; none given: all
+#
+# build:   compiling the program and running it on a desktop
+# desktop: a virtual desktop (Xvfb, a window manager, a tray host, screenshots),
+#          for running without a display and for the end-to-end tests
+# test:    the unit, GUI and end-to-end tests and the benchmarks (needs desktop)
 set -euo pipefail
 
-packages=(
+build=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth trayer xdotool x11-utils imagemagick fonts-dejavu-core
-    openbox wmctrl
-    libxss-dev
+    qt6-base-dev libgl-dev libx11-dev libxss-dev fonts-dejavu-core
 )
+desktop=(xvfb xauth openbox trayer xdotool x11-utils imagemagick)
 # The report tool's tests read its calendar files back with the system's Python.
-packages+=(python3-icalendar)
+test=(libgtest-dev libgmock-dev libbenchmark-dev wmctrl python3-icalendar)
+
+(($#)) || set -- build desktop test
+packages=()
+for group in "$@"; do
+    case $group in
+    build) packages+=("${build[@]}") ;;
+    desktop) packages+=("${desktop[@]}") ;;
+    test) packages+=("${desktop[@]}" "${test[@]}") ;;
+    *)
+        echo "setup.sh: unknown group \"$group\" (build, desktop, test)" >&2
+        exit 2
+        ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
+    # Sorted and once each: a package may be named by two groups.
+    mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     echo "Installing: ${missing[*]}"

@@ -106,34 +106,28 @@ start_bg() {  # start_bg LOGNAME command...: runs in the background, pid in BG_P
     E2E_PIDS+=("$BG_PID")
 }
 
+# The virtual desktop, started the same way as by scripts/run.sh.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/desktop.sh"
+
 # Starts Xvfb on a free display (it picks the number itself), the window
-# manager and the tray host, and waits until each answers.
+# manager and the tray host, each once the one before is ready.
 start_desktop() {
-    local dfile="$E2E_TMP/display"
-    start_bg xvfb Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -dpi 96 \
-        -nolisten tcp 3>"$dfile"
-    wait_until 20 test -s "$dfile" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -n 1 "$dfile")"
-    wait_until 20 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+    DESKTOP_SCREEN="${SCREEN_W}x${SCREEN_H}x24" desktop_start "$E2E_TMP" "$E2E_BUILD/vel-desktop-ready" ||
+        fail "the virtual desktop did not start"
+    E2E_PIDS+=("${DESKTOP_PIDS[@]}")
     log "display $DISPLAY"
-
-    start_bg openbox openbox --sm-disable
-    wait_until 20 wmctrl -m >/dev/null 2>&1 || fail "the window manager did not start"
-
-    start_bg trayer trayer --edge top --align right --widthtype pixel --width 100 \
-        --height 24
-    wait_until 20 tray_host_window >/dev/null || fail "the tray host did not start"
 }
 
 tray_host_window() {
     xdotool search --onlyvisible --class trayer 2>/dev/null | head -n 1 | grep .
 }
 
-e2e_init() {  # e2e_init BINARY BUILD_DIR NAME
-    local bin=$1 build=$2
+e2e_init() {  # e2e_init BINARY BUILD_DIR NAME [nodesktop]
+    local bin=$1
+    E2E_BUILD=$2
     E2E_NAME=$3
     [ -x "$bin" ] || { log "FAIL: no program at $bin"; exit 1; }
-    SHOT_DIR="$build/screenshots"
+    SHOT_DIR="$E2E_BUILD/screenshots"
     mkdir -p "$SHOT_DIR"
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/veltrum-e2e.XXXXXX")
     trap e2e_cleanup EXIT
@@ -155,7 +149,7 @@ e2e_init() {  # e2e_init BINARY BUILD_DIR NAME
     unset DBUS_SESSION_BUS_ADDRESS QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
         QT_FONT_DPI QT_STYLE_OVERRIDE SESSION_MANAGER
 
-    start_desktop
+    [ "${4:-}" = nodesktop ] || start_desktop
 }
 
 # --- the program ------------------------------------------------------------

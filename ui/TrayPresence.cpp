@@ -3,21 +3,15 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "ui/AppIcons.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuardedConnect.h"
-
-// The pictures live in a static library: its resources must be registered by hand,
-// and Q_INIT_RESOURCE cannot be used inside a namespace.
-static void InitIconResources() {
-    Q_INIT_RESOURCE(icons);
-}
 
 namespace vel {
 
 TrayPresence::TrayPresence(QWidget* window) : QObject(window), window_(window) {
-    InitIconResources();
-    idleIcon_ = QIcon(QStringLiteral(":/icons/idle.png"));
-    activeIcon_ = QIcon(QStringLiteral(":/icons/active.png"));
+    idleIcon_ = LoadPicture(AppPicture::Idle);
+    activeIcon_ = LoadPicture(AppPicture::Active);
     icon_.setObjectName(QStringLiteral("TrayIcon"));
     icon_.setToolTip(QStringLiteral("Veltrum"));
     ConnectGuarded(&icon_, &QSystemTrayIcon::activated, this, &TrayPresence::Activated, window_);

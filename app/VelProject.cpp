@@ -13,9 +13,12 @@
 #include "platform/FormatSettings.h"
 #include "platform/InstanceMarker.h"
 #include "platform/Paths.h"
+#include "platform/ShowRequest.h"
 #include "storage/Settings.h"
 #include "ui/AwayPresence.h"
 #include "ui/DesktopIdle.h"
+#include "ui/GuardedConnect.h"
+#include "ui/ShowRequestWatch.h"
 #include "ui/DesktopSessionEnd.h"
 #include "ui/VelFormAbout.h"
 #include "ui/VelFormProjectName.h"
@@ -57,7 +60,9 @@ int main(int argc, char** argv) {
 
     if (marker.AlreadyExisted()) {
         // Another copy runs: this one ends before it makes any window, so it opens,
-        // locks and writes none of the files that copy is saving.
+        // locks and writes none of the files that copy is saving. Unless started for
+        // the tray, it asks that copy to show its window.
+        if (!startHidden) vel::SendShowRequest();
         return 0;
     }
 
@@ -91,6 +96,9 @@ int main(int argc, char** argv) {
                            vel::ExtractFilePath(executable), vel::DefaultFormatSettings(),
                            vel::MakeDesktopIdleSource());
     settings.SetAwayOptions(away.Options(), [&away] { away.SaveOptions(); });
+    vel::ShowRequestWatch showRequests(&mainForm);
+    vel::ConnectGuarded(&showRequests, &vel::ShowRequestWatch::showRequested, &mainForm,
+                        &vel::TMainForm::BringToFront);
 
     QObject::connect(&mainForm, &vel::TMainForm::formClosed, &app,
                      [] { QCoreApplication::exit(0); });

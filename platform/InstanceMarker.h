@@ -5,6 +5,12 @@
 
 namespace vel {
 
+#ifndef _WIN32
+// $XDG_RUNTIME_DIR when it is this user's folder, else a private (owner-only) folder
+// of ours under /tmp, with a trailing "/"; "" when neither can be had.
+std::string UserRuntimeFolder();
+#endif
+
 class InstanceMarker {
 public:
     // Creates or opens the marker called name. POSIX: an exclusively locked,

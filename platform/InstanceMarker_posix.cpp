@@ -16,9 +16,9 @@ bool IsOwnFolder(const struct stat& st) {
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-// $XDG_RUNTIME_DIR when it is usable, else a private folder of ours under /tmp; "" when
-// neither can be had.
-std::string MarkerFolder() {
+}  // namespace
+
+std::string UserRuntimeFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat st {};
     if (runtime && runtime[0] == '/' && ::stat(runtime, &st) == 0 && IsOwnFolder(st)) {
@@ -33,10 +33,8 @@ std::string MarkerFolder() {
     return folder + "/";
 }
 
-}  // namespace
-
 InstanceMarker::InstanceMarker(const std::string& name, const std::string& dir) {
-    std::string folder = dir.empty() ? MarkerFolder() : dir;
+    std::string folder = dir.empty() ? UserRuntimeFolder() : dir;
     if (folder.empty()) return;
     if (folder.back() != '/') folder += '/';
     const std::string path = folder + name;

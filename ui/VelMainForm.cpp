@@ -777,17 +777,21 @@ void TMainForm::WMTrayIcon() {
     if (isVisible()) {
         hide();
     } else {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        // The screen it was on may have gone while it was hidden.
-        if (!ShowsTitleBarAt(*this, pos(), 0)) CentreAsAtFirstStart();
-        show();
-        raise();
-        activateWindow();
-        // A dialog that waits on the window stays in front of it, where it can be answered.
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
-            modal->raise();
-            modal->activateWindow();
-        }
+        BringToFront();
+    }
+}
+
+void TMainForm::BringToFront() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    // The screen it was on may have gone while it was hidden.
+    if (!ShowsTitleBarAt(*this, pos(), 0)) CentreAsAtFirstStart();
+    show();
+    raise();
+    activateWindow();
+    // A dialog that waits on the window stays in front of it, where it can be answered.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
     }
 }
 

@@ -104,6 +104,8 @@ public:
     TSessionClock& SessionClock() { return clock_; }
     // The one-second timer; others may look at the clock after each of its ticks.
     QTimer* Timer() const { return timer_; }
+    // Shows the window restored and in front, a dialog that waits on it in front of it.
+    void BringToFront();
     // Captions, icon and the running row follow the clock after it changed elsewhere.
     void ShowClockState();
     int ClientWidth() const;

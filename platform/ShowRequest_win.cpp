@@ -1,0 +1,38 @@
+#include <windows.h>
+
+#include "platform/ShowRequest.h"
+
+namespace vel {
+
+namespace {
+
+// Local\: the user's own logon session; the default security of the event lets
+// only this user (and the system) signal it.
+constexpr const wchar_t* kEventName = L"Local\\VeltrumShowWindow";
+
+}  // namespace
+
+ShowRequestChannel::ShowRequestChannel(const std::string&) {
+    // Auto-reset: each wait that sees it signalled takes the request.
+    HANDLE event = ::CreateEventW(nullptr, FALSE, FALSE, kEventName);
+    if (event) handle_ = reinterpret_cast<std::intptr_t>(event);
+}
+
+ShowRequestChannel::~ShowRequestChannel() {
+    if (handle_ != kNone) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool ShowRequestChannel::TakeRequests() {
+    // The event carries nothing but the one request; the wait that woke us took it.
+    return handle_ != kNone;
+}
+
+bool SendShowRequest(const std::string&) {
+    HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, kEventName);
+    if (!event) return false;
+    const bool done = ::SetEvent(event) != 0;
+    ::CloseHandle(event);
+    return done;
+}
+
+}  // namespace vel

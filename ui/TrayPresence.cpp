@@ -1,6 +1,9 @@
 #include "ui/TrayPresence.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QEvent>
+#include <QMenu>
 #include <QWidget>
 
 #include "ui/AppIcons.h"
@@ -9,13 +12,67 @@
 
 namespace vel {
 
-TrayPresence::TrayPresence(QWidget* window) : QObject(window), window_(window) {
+std::string TrayTip(const TrayState& state) {
+    std::string tip = "Veltrum";
+    if (state.ProjectOpen) tip += "\nProject: " + state.Project;
+    if (state.Running) tip += (state.Paused ? "\nPaused at " : "\nCounting: ") + state.Length;
+    return tip;
+}
+
+TrayPresence::TrayPresence(QWidget* window)
+    : QObject(window), window_(window), menu_(std::make_unique<QMenu>()) {
+    menu_->setObjectName(QStringLiteral("TrayMenu"));
+    ActionBeginEnd = menu_->addAction(QStringLiteral("Begin new session"));
+    ActionPauseContinue = menu_->addAction(QStringLiteral("Pause"));
+    menu_->addSeparator();
+    ActionShowHide = menu_->addAction(QStringLiteral("Show"));
+    ActionQuit = menu_->addAction(QStringLiteral("Quit"));
+    // Each passes an intent on; the window's guarded handlers do the work.
+    connect(ActionBeginEnd, &QAction::triggered, this, [this] { emit beginEndRequested(); });
+    connect(ActionPauseContinue, &QAction::triggered, this,
+            [this] { emit pauseContinueRequested(); });
+    connect(ActionShowHide, &QAction::triggered, this, [this] { emit toggleWindowRequested(); });
+    connect(ActionQuit, &QAction::triggered, this, [this] { emit quitRequested(); });
+    connect(menu_.get(), &QMenu::aboutToShow, this, [this] {
+        Guarded([this] { RefreshMenu(); }, window_);
+    });
+    icon_.setContextMenu(menu_.get());
+    RefreshMenu();
     idleIcon_ = LoadPicture(AppPicture::Idle);
     activeIcon_ = LoadPicture(AppPicture::Active);
     icon_.setObjectName(QStringLiteral("TrayIcon"));
     icon_.setToolTip(QStringLiteral("Veltrum"));
     ConnectGuarded(&icon_, &QSystemTrayIcon::activated, this, &TrayPresence::Activated, window_);
     SetTrayIcon(idleIcon_, true);
+    // Where Qt draws the icon itself (an XEmbed tray) the tip is brought up to date
+    // as the pointer rests on it, and never on a tick.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qstrcmp(top->metaObject()->className(), "QSystemTrayIconSys") == 0)
+            top->installEventFilter(this);
+    }
+}
+
+void TrayPresence::RefreshMenu() {
+    const TrayState state = state_ ? state_() : TrayState{};
+    ActionBeginEnd->setText(state.Running ? QStringLiteral("End session")
+                                          : QStringLiteral("Begin new session"));
+    ActionBeginEnd->setEnabled(state.ProjectOpen && !state.DialogWaits);
+    ActionPauseContinue->setText(state.Running && state.Paused ? QStringLiteral("Continue")
+                                                               : QStringLiteral("Pause"));
+    ActionPauseContinue->setEnabled(state.Running && !state.DialogWaits);
+    ActionShowHide->setText(state.WindowShown ? QStringLiteral("Hide") : QStringLiteral("Show"));
+    RefreshTip();
+}
+
+void TrayPresence::RefreshTip() {
+    const QString tip = QString::fromStdString(TrayTip(state_ ? state_() : TrayState{}));
+    if (icon_.toolTip() != tip) icon_.setToolTip(tip);
+}
+
+bool TrayPresence::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ToolTip || event->type() == QEvent::Enter)
+        Guarded([this] { RefreshTip(); }, window_);
+    return QObject::eventFilter(watched, event);
 }
 
 TrayPresence::~TrayPresence() {
@@ -31,6 +88,7 @@ void TrayPresence::UpdateIcon(bool counting) {
     active_ = counting;
     const QIcon& icon = counting ? activeIcon_ : idleIcon_;
     SetTrayIcon(icon, false);
+    RefreshTip();
     if (window_) window_->setWindowIcon(icon);
     QApplication::setWindowIcon(icon);
 }

@@ -5,10 +5,29 @@
 #include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <functional>
+#include <memory>
+#include <string>
 
+class QAction;
+class QMenu;
 class QWidget;
 
 namespace vel {
+
+// What the menu and the tip show, asked only when they are about to be seen.
+struct TrayState {
+    bool ProjectOpen = false;
+    bool Running = false;
+    bool Paused = false;
+    bool WindowShown = false;
+    bool DialogWaits = false;  // the clock's commands wait until it is answered
+    std::string Project;
+    std::string Length;  // the running session's length; empty while none runs
+};
+
+// "Veltrum", then the open project and, while a session runs, its length.
+std::string TrayTip(const TrayState& state);
 
 class TrayPresence final : public QObject {
     Q_OBJECT
@@ -28,9 +47,27 @@ public:
     const QIcon& ActiveIcon() const { return activeIcon_; }
     QSystemTrayIcon& Icon() { return icon_; }
 
+    void SetStateSource(std::function<TrayState()> source) { state_ = std::move(source); }
+    // The menu's captions and states, and the tip, from the state now.
+    void RefreshMenu();
+    void RefreshTip();
+    QMenu& Menu() { return *menu_; }
+    QAction* ActionBeginEnd;
+    QAction* ActionPauseContinue;
+    QAction* ActionShowHide;
+    QAction* ActionQuit;
+
 signals:
-    // A left click on the icon; double, middle and context clicks ask for nothing.
+    // A left click on the icon, or the menu's Show / Hide; double and middle clicks
+    // ask for nothing.
     void toggleWindowRequested();
+    void beginEndRequested();
+    void pauseContinueRequested();
+    // Through the window's close question and close step.
+    void quitRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetTrayIcon(const QIcon& icon, bool add);
@@ -40,6 +77,8 @@ private:
     QIcon idleIcon_;
     QIcon activeIcon_;
     QSystemTrayIcon icon_;
+    std::unique_ptr<QMenu> menu_;
+    std::function<TrayState()> state_;
     bool active_ = false;
 };
 

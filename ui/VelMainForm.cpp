@@ -349,6 +349,7 @@ void TMainForm::FormCreate() {
     // AppDir came with the services; the list, directory and settings hold it.
     tray_ = new TrayPresence(this);
     ConnectGuarded(tray_, &TrayPresence::toggleWindowRequested, this, &TMainForm::WMTrayIcon);
+    TrayCommands();
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     SetClientWidth(kCompactWidth);
 
@@ -779,6 +780,30 @@ void TMainForm::WMTrayIcon() {
     } else {
         BringToFront();
     }
+}
+
+void TMainForm::TrayCommands() {
+    ConnectGuarded(tray_, &TrayPresence::beginEndRequested, this, [this] {
+        if (!QApplication::activeModalWidget()) ButtonBeginEndClick();
+    });
+    ConnectGuarded(tray_, &TrayPresence::pauseContinueRequested, this, [this] {
+        if (!QApplication::activeModalWidget()) ButtonPauseContinueClick();
+    });
+    // The close box's way: the close question, then the close step.
+    ConnectGuarded(tray_, &TrayPresence::quitRequested, this, [this] { close(); });
+    tray_->SetStateSource([this] {
+        TrayState state;
+        state.ProjectOpen = !list_.CurrentProject().empty();
+        state.Project = list_.CurrentProject();
+        state.Running = clock_.Running();
+        state.Paused = clock_.Paused();
+        state.WindowShown = isVisible();
+        state.DialogWaits = QApplication::activeModalWidget() != nullptr;
+        const int index = clock_.CurrentIndex();
+        if (state.Running && index >= 0 && index < list_.SessionCount())
+            state.Length = DurationToStr(list_.Sessions()[static_cast<std::size_t>(index)].SessionLength);
+        return state;
+    });
 }
 
 void TMainForm::BringToFront() {

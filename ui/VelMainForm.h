@@ -142,6 +142,8 @@ protected:
 
 private:
     void BuildLayout();
+    // The tray menu's commands and what its menu and tip show.
+    void TrayCommands();
     void FormCreate();
     void LoadSettings();
     // Centred on the primary screen at the present width, and once more when the frame is known.

@@ -25,7 +25,12 @@ public:
                       const std::function<char*(std::size_t)>&) override {
         abort();
     }
-    void ReplaceContents(const std::string&, std::string_view) override { abort(); }
+    std::unique_ptr<FileHold> HoldTarget(const std::string&) override { abort(); }
+    std::unique_ptr<WritableFile> CreateTemporaryBeside(const std::string&, std::string&) override {
+        abort();
+    }
+    bool RenameReplacing(const std::string&, const std::string&) override { abort(); }
+    bool SyncFolder(const std::string&) override { abort(); }
     bool FileExists(const std::string&) override { abort(); }
     std::vector<DirEntry> ListDirectory(const std::string&) override { abort(); }
     bool RemoveFile(const std::string&) override { abort(); }

@@ -1,6 +1,33 @@
 #include "platform/FileSystem.h"
 
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+
 namespace vel {
+
+void FileSystem::ReplaceContents(const std::string& path, std::string_view data) {
+    std::unique_ptr<FileHold> held = HoldTarget(path);
+    std::string tmpPath;
+    std::unique_ptr<WritableFile> tmp = CreateTemporaryBeside(path, tmpPath);
+    // Synced before the rename: otherwise a power cut could leave the new name on a
+    // file whose bytes never reached the disk.
+    bool written = tmp->Append(data) && tmp->Sync();
+    written = tmp->Close() && written;
+    tmp.reset();
+    // Let go first: Windows cannot replace a file that is held open.
+    held.reset();
+    if (!written) {
+        RemoveFile(tmpPath);
+        throw EWriteError();
+    }
+    if (!RenameReplacing(tmpPath, path)) {
+        RemoveFile(tmpPath);
+        throw EFCreateError(path);
+    }
+    // By now the new content is in place: a folder that cannot be synced does not make
+    // the save a failed one.
+    SyncFolder(ExtractFilePath(path));
+}
 
 std::string FileSystem::ReadFile(const std::string& path, std::uint64_t maxBytes,
                                  std::uint64_t blockSize) {

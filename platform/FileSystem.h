@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,25 @@ namespace vel {
 struct DirEntry {
     std::string Name;  // without the directory
     bool IsRegularFile = false;  // not a directory, link or device
+};
+
+// A new file that a save fills before it takes the target's place. Destroying it
+// closes it if it is still open.
+class WritableFile {
+public:
+    virtual ~WritableFile() = default;
+    // Appends data; false when fewer bytes were stored (a full disk, a size limit).
+    virtual bool Append(std::string_view data) = 0;
+    // Brings what was appended onto the disk; false when the system could not.
+    virtual bool Sync() = 0;
+    // False when the system reports a failed write only now.
+    virtual bool Close() = 0;
+};
+
+// Something a save holds until it lets go: the target file, locked against other programs.
+class FileHold {
+public:
+    virtual ~FileHold() = default;
 };
 
 class FileSystem {
@@ -37,15 +57,34 @@ public:
                               std::uint64_t blockSize,
                               const std::function<char*(std::size_t)>& destination) = 0;
 
-    // Replaces the file with data as one step: makes a new temporary file of its own
-    // beside it (a short unique name that never ends in ".velp"; nothing already there
-    // is opened), flushes it to disk, renames it over the target and syncs the folder.
-    // The target is never created empty first. On failure the earlier file, or the
-    // absence of one, is as it was and the temporary file is removed; a crash may leave
-    // one behind. Throws EFCreateError(path) when the target is not a regular file, is
-    // locked by another program, or its folder is missing or takes no new file;
-    // EWriteError when fewer bytes are stored than asked.
-    virtual void ReplaceContents(const std::string& path, std::string_view data) = 0;
+    // Replaces the file with data as one durable step: holds the old file, writes a
+    // new temporary file of its own beside it (a short unique name that never ends in
+    // ".velp"; nothing already there is opened), syncs it, renames it over the target
+    // and syncs the folder. The target is never created empty first. On failure the
+    // earlier file, or the absence of one, is as it was and the temporary file is
+    // removed; a crash may leave one behind. Throws EFCreateError(path) when the target
+    // is not a regular file, is locked by another program, or its folder is missing or
+    // takes no new file; EWriteError when fewer bytes are stored than asked. The same
+    // on every system: built from the steps below, so a test double sees each of them.
+    void ReplaceContents(const std::string& path, std::string_view data);
+
+    // The steps of ReplaceContents.
+    //
+    // Holds the file at path so that no other program saves it meanwhile; null when
+    // nothing is there. Throws EFCreateError(path) when something else is there (a
+    // folder, a link) or the file is locked or cannot be opened.
+    virtual std::unique_ptr<FileHold> HoldTarget(const std::string& path) = 0;
+    // A new file beside path under a name of this file system's temporary pattern,
+    // with the permissions of the file at path if there is one; the name goes to
+    // tmpPath. Throws EFCreateError(path) when the folder is missing or takes no file.
+    virtual std::unique_ptr<WritableFile> CreateTemporaryBeside(const std::string& path,
+                                                                std::string& tmpPath) = 0;
+    // Puts from in to's place in one step, replacing what was there; false when
+    // nothing changed.
+    virtual bool RenameReplacing(const std::string& from, const std::string& to) = 0;
+    // Makes the latest changes of names in dir (a rename into it) durable; false when
+    // the system refused (some file systems cannot sync a folder).
+    virtual bool SyncFolder(const std::string& dir) = 0;
 
     // Whether something that is not a directory exists at path (links are not followed).
     virtual bool FileExists(const std::string& path) = 0;
@@ -72,7 +111,11 @@ class NativeFileSystem final : public FileSystem {
 public:
     void ReadFileInto(const std::string& path, std::uint64_t maxBytes, std::uint64_t blockSize,
                       const std::function<char*(std::size_t)>& destination) override;
-    void ReplaceContents(const std::string& path, std::string_view data) override;
+    std::unique_ptr<FileHold> HoldTarget(const std::string& path) override;
+    std::unique_ptr<WritableFile> CreateTemporaryBeside(const std::string& path,
+                                                        std::string& tmpPath) override;
+    bool RenameReplacing(const std::string& from, const std::string& to) override;
+    bool SyncFolder(const std::string& dir) override;
     bool FileExists(const std::string& path) override;
     std::vector<DirEntry> ListDirectory(const std::string& dir) override;
     bool RemoveFile(const std::string& path) override;

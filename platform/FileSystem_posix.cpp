@@ -44,6 +44,7 @@ public:
     Fd& operator=(const Fd&) = delete;
     int Get() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
+    void Release() { fd_ = -1; }
     void Reset(int fd = -1) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = fd;
@@ -92,14 +93,6 @@ bool SyncRetrying(int fd) {
     return rc == 0;
 }
 
-// Makes a rename in dir durable. Some file systems refuse fsync on a folder; by then the
-// new content is already in place, so a refusal is not a failed save.
-void SyncFolder(const std::string& filePath) {
-    const std::string dir = ExtractFilePath(filePath);
-    Fd fd(OpenRetrying(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Valid()) SyncRetrying(fd.Get());
-}
-
 // Opens the target when it exists, without following a link. No target is no error: a
 // first save makes nothing under that name until the rename, so a crash leaves no empty file.
 int OpenExistingTarget(const std::string& path, bool& missing) {
@@ -131,7 +124,7 @@ std::string RandomSuffix() {
 // Makes a new file of our own beside the target: exclusive, so nothing that already sits
 // under the name (a link, a hard link to some other file, a leftover) is ever opened.
 // Its name is short whatever the target's, so a target whose name fills the limit saves too.
-int CreateTemporaryBeside(const std::string& path, std::string& tmpPath) {
+int CreateTemporaryFile(const std::string& path, std::string& tmpPath) {
     const std::string dir = ExtractFilePath(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
         tmpPath = dir + std::string(kTemporaryPrefix) + RandomSuffix();
@@ -170,33 +163,67 @@ void NativeFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBy
     }
 }
 
-void NativeFileSystem::ReplaceContents(const std::string& path, std::string_view data) {
-    // The lock on the old file keeps a second copy of the program from saving at once.
+namespace {
+
+class PosixFileHold final : public FileHold {
+public:
+    explicit PosixFileHold(int fd) : fd_(fd) {}
+
+private:
+    Fd fd_;
+};
+
+class PosixWritableFile final : public WritableFile {
+public:
+    explicit PosixWritableFile(int fd) : fd_(fd) {}
+    bool Append(std::string_view data) override { return fd_.Valid() && WriteAll(fd_.Get(), data); }
+    bool Sync() override { return fd_.Valid() && SyncRetrying(fd_.Get()); }
+    bool Close() override {
+        if (!fd_.Valid()) return false;
+        const int fd = fd_.Get();
+        fd_.Release();
+        // The descriptor is gone even when close reports an error; EINTR is no failure.
+        return ::close(fd) == 0 || errno == EINTR;
+    }
+
+private:
+    Fd fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileHold> NativeFileSystem::HoldTarget(const std::string& path) {
+    // The lock on the old file keeps another program that honours it from saving at once.
     bool missing = false;
-    Fd target(OpenExistingTarget(path, missing));
+    const int fd = OpenExistingTarget(path, missing);
+    if (fd < 0) {
+        if (missing) return nullptr;
+        throw EFCreateError(path);  // a link, a folder, no access
+    }
+    auto held = std::make_unique<PosixFileHold>(fd);
     struct stat st {};
-    const bool existed = target.Valid();
-    if (!existed && !missing) throw EFCreateError(path);  // a link, a folder, no access
-    if (existed && (!IsRegular(target.Get(), &st) || !LockExclusive(target.Get()))) {
-        throw EFCreateError(path);
-    }
+    if (!IsRegular(fd, &st) || !LockExclusive(fd)) throw EFCreateError(path);
+    return held;
+}
 
-    std::string tmpPath;
-    Fd tmp(CreateTemporaryBeside(path, tmpPath));
-    if (!tmp.Valid()) throw EFCreateError(path);  // no such folder, or it takes no new file
+std::unique_ptr<WritableFile> NativeFileSystem::CreateTemporaryBeside(const std::string& path,
+                                                                     std::string& tmpPath) {
+    const int fd = CreateTemporaryFile(path, tmpPath);
+    if (fd < 0) throw EFCreateError(path);  // no such folder, or it takes no new file
+    auto file = std::make_unique<PosixWritableFile>(fd);
     // The new file keeps the permissions the user gave the old one.
-    if (existed) ::fchmod(tmp.Get(), st.st_mode & 07777);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    return file;
+}
 
-    if (!WriteAll(tmp.Get(), data) || !SyncRetrying(tmp.Get())) {
-        ::unlink(tmpPath.c_str());
-        throw EWriteError();
-    }
-    tmp.Reset();
-    if (::rename(tmpPath.c_str(), path.c_str()) != 0) {
-        ::unlink(tmpPath.c_str());
-        throw EFCreateError(path);
-    }
-    SyncFolder(path);
+bool NativeFileSystem::RenameReplacing(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool NativeFileSystem::SyncFolder(const std::string& dir) {
+    Fd fd(OpenRetrying(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.Valid() && SyncRetrying(fd.Get());
 }
 
 bool NativeFileSystem::FileExists(const std::string& path) {

@@ -92,15 +92,49 @@ void NativeFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBy
     }
 }
 
-void NativeFileSystem::ReplaceContents(const std::string& path, std::string_view data) {
-    const std::wstring target = Widen(path);
-    // Held while the new content is written, so no other program saves at once. A first
-    // save makes nothing under the name until the move, so a crash leaves no empty file.
-    Handle held(OpenExclusive(target, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING));
-    if (held.Valid() ? !IsPlainFile(held.Get()) : GetLastError() != ERROR_FILE_NOT_FOUND) {
-        throw EFCreateError(path);
+namespace {
+
+class WinFileHold final : public FileHold {
+public:
+    explicit WinFileHold(HANDLE h) : handle_(h) {}
+
+private:
+    Handle handle_;
+};
+
+class WinWritableFile final : public WritableFile {
+public:
+    explicit WinWritableFile(HANDLE h) : handle_(h) {}
+    bool Append(std::string_view data) override {
+        return handle_.Valid() && WriteAll(handle_.Get(), data);
+    }
+    bool Sync() override { return handle_.Valid() && FlushFileBuffers(handle_.Get()); }
+    bool Close() override {
+        if (!handle_.Valid()) return false;
+        handle_.Close();
+        return true;
     }
 
+private:
+    Handle handle_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileHold> NativeFileSystem::HoldTarget(const std::string& path) {
+    // Share mode 0 keeps every other program from saving it meanwhile.
+    const HANDLE h = OpenExclusive(Widen(path), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return nullptr;
+        throw EFCreateError(path);
+    }
+    auto held = std::make_unique<WinFileHold>(h);
+    if (!IsPlainFile(h)) throw EFCreateError(path);
+    return held;
+}
+
+std::unique_ptr<WritableFile> NativeFileSystem::CreateTemporaryBeside(const std::string& path,
+                                                                     std::string& tmpPath) {
     // A new file of our own with a short unique name ("velXXXX.tmp"): nothing that sat
     // there before is opened, and a target whose name fills the limit saves too.
     std::wstring dir = Widen(ExtractFilePath(path));
@@ -108,26 +142,32 @@ void NativeFileSystem::ReplaceContents(const std::string& path, std::string_view
     wchar_t made[MAX_PATH];
     if (GetTempFileNameW(dir.c_str(), L"vel", 0, made) == 0) throw EFCreateError(path);
     const std::wstring tmp = made;
+    tmpPath = Narrow(tmp);
 
-    Handle out(OpenExclusive(tmp, GENERIC_WRITE, OPEN_EXISTING));
-    if (!out.Valid() || !IsPlainFile(out.Get())) {
-        out.Close();
+    const HANDLE h = OpenExclusive(tmp, GENERIC_WRITE, OPEN_EXISTING);
+    if (h == INVALID_HANDLE_VALUE || !IsPlainFile(h)) {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
         DeleteFileW(tmp.c_str());
         throw EFCreateError(path);
     }
-    const bool written = WriteAll(out.Get(), data) && FlushFileBuffers(out.Get());
-    out.Close();
-    // The target must be let go before it can be replaced.
-    held.Close();
-    if (!written) {
-        DeleteFileW(tmp.c_str());
-        throw EWriteError();
-    }
-    if (!MoveFileExW(tmp.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(tmp.c_str());
-        throw EFCreateError(path);
-    }
+    return std::make_unique<WinWritableFile>(h);
+}
+
+bool NativeFileSystem::RenameReplacing(const std::string& from, const std::string& to) {
+    // Write-through: the move is on the disk when the call returns.
+    return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool NativeFileSystem::SyncFolder(const std::string& dir) {
+    // The move wrote through already; flushing the folder too costs little where the
+    // file system allows it (NTFS does, for a handle opened with backup semantics).
+    std::wstring folder = Widen(dir);
+    if (folder.empty()) folder = L".";
+    Handle h(CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return h.Valid() && FlushFileBuffers(h.Get());
 }
 
 bool NativeFileSystem::FileExists(const std::string& path) {

@@ -7,13 +7,16 @@
 
 #include <filesystem>
 #include <functional>
+#include <new>
 
 #include "core/DurationText.h"
 #include "core/ProjectFile.h"
 #include "platform/Errors.h"
 #include "tests/core/CoreTestSupport.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FaultInjectionFileSystem.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/ui/dialogs/FailingAllocation.h"
 #include "tests/support/TempDir.h"
 
 namespace vel {
@@ -402,6 +405,76 @@ TEST_F(SessionListTest, ClearDropsTheProjectWithoutWriting) {
     EXPECT_EQ(fs_.ReplaceCalls, 0);
     EXPECT_TRUE(view_.Calls.empty());
     EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(kThree));
+}
+
+// A saved project is on the disk whatever comes after: the power cut of the
+// fault-injection file system finds the list as saved, and a save that failed finds
+// the earlier content. The faulty file system stacks on top of it.
+TEST(SessionListPowerCutTest, ASavedListSurvivesAndAFailedSaveLeavesTheEarlierOne) {
+    test::TempDir dir;
+    dir.Write("Work.velp", RecordBytes(kThree));
+    test::FaultInjectionFileSystem disk(DefaultFileSystem());
+    test::FaultyFileSystem fs(disk);
+    test::FakeClock clock;
+    TSessionList list(fs, clock, dir.Path());
+    list.LoadProject("Work");
+
+    list.InsertSession({45003, 0.04});
+    list.SaveProject();
+    const std::string saved = RecordBytes({kThree[0], kThree[1], kThree[2], {45003, 0.04}});
+    disk.DropUnsyncedData();
+    EXPECT_EQ(dir.Read("Work.velp"), saved);
+
+    list.DeleteSession(0);
+    fs.WriteBudget = 20;  // the disk fills part-way through the next save
+    EXPECT_THROW(list.SaveProject(), EWriteError);
+    disk.DropUnsyncedData();
+    EXPECT_EQ(dir.Read("Work.velp"), saved);
+    EXPECT_EQ(dir.Exists(".velp"), false);
+}
+
+// SessionCount is 32-bit: a file of more records than that is refused before any of
+// it is read or room is made for it. Sparse files, so nothing is written to the disk;
+// an allocation that large fails here at once rather than take the machine's memory.
+TEST(SessionListRecordLimitTest, AFileOfMoreRecordsThanTheCountHoldsIsRefused) {
+    constexpr std::uint64_t kLimit = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* what;
+        std::uint64_t size;
+        bool refused;  // else the load goes on to make room for every record
+    };
+    const Case cases[] = {
+        {"one record beyond the limit", (kLimit + 1) * kRecordSize, true},
+        {"far beyond it", (kLimit + 1000) * kRecordSize + 5, true},
+        {"exactly the limit, and a partial record", kLimit * kRecordSize + 15, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        dir.Write("Small.velp", RecordBytes(kThree));
+        dir.Write("Huge.velp", "");
+        std::filesystem::resize_file(dir.File("Huge.velp"), c.size);
+        test::FaultyFileSystem fs;
+        test::FakeClock clock;
+        TSessionList list(fs, clock, dir.Path());
+        list.LoadProject("Small");
+
+        test::FailNextAllocationOfAtLeast(std::size_t{1} << 30);
+        bool refused = false, roomAsked = false;
+        try {
+            list.LoadProject("Huge");
+        } catch (const EReadError& e) {
+            refused = true;
+            EXPECT_EQ(std::string(e.what()), "Stream read error");
+        } catch (const std::bad_alloc&) {
+            roomAsked = true;
+        }
+        test::DisarmAllocationFailure();
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(roomAsked, !c.refused);
+        EXPECT_EQ(list.CurrentProject(), "Small");
+        EXPECT_EQ(list.SessionCount(), 3);
+    }
 }
 
 }  // namespace

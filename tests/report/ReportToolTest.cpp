@@ -4,6 +4,8 @@
 #include "report/ReportTool.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/FakeClock.h"
+#include "platform/Errors.h"
+#include "tests/support/FileSystemWrapper.h"
 #include "tests/support/TempDir.h"
 
 namespace vel::test {
@@ -11,20 +13,26 @@ namespace {
 
 // The real files, with one more project listed than the folder holds: as when a
 // file goes between the listing and the read.
-class ListsAGhost final : public FileSystem {
+class ListsAGhost final : public FileSystemWrapper {
 public:
-    void ReadFileInto(const std::string& path, std::uint64_t maxBytes, std::uint64_t blockSize,
-                      const std::function<char*(std::size_t)>& destination) override {
-        real_.ReadFileInto(path, maxBytes, blockSize, destination);
-    }
-    void ReplaceContents(const std::string&, std::string_view) override {
-        ADD_FAILURE() << "the report wrote a file";
-    }
-    bool FileExists(const std::string& path) override { return real_.FileExists(path); }
+    ListsAGhost() : FileSystemWrapper(DefaultFileSystem()) {}
     std::vector<DirEntry> ListDirectory(const std::string& dir) override {
-        auto entries = real_.ListDirectory(dir);
+        auto entries = FileSystemWrapper::ListDirectory(dir);
         if (Ghost) entries.push_back({"Ghost.velp", true});
         return entries;
+    }
+    std::unique_ptr<FileHold> HoldTarget(const std::string&) override {
+        ADD_FAILURE() << "the report wrote a file";
+        return nullptr;
+    }
+    std::unique_ptr<WritableFile> CreateTemporaryBeside(const std::string& path,
+                                                        std::string&) override {
+        ADD_FAILURE() << "the report wrote a file";
+        throw EFCreateError(path);
+    }
+    bool RenameReplacing(const std::string&, const std::string&) override {
+        ADD_FAILURE() << "the report replaced a file";
+        return false;
     }
     bool RemoveFile(const std::string&) override {
         ADD_FAILURE() << "the report removed a file";
@@ -39,9 +47,6 @@ public:
         return 0;
     }
     bool Ghost = false;
-
-private:
-    NativeFileSystem real_;
 };
 
 class ReportToolTest : public ::testing::Test {

@@ -4,30 +4,58 @@
 
 namespace vel::test {
 
+namespace {
+
+// Stores up to a budget of bytes, then reports the write short.
+class BudgetedFile final : public WritableFile {
+public:
+    BudgetedFile(std::unique_ptr<WritableFile> file, long long budget)
+        : file_(std::move(file)), left_(budget) {}
+    bool Append(std::string_view data) override {
+        if (left_ < 0) return file_->Append(data);
+        const auto room = static_cast<unsigned long long>(left_);
+        const bool fits = data.size() <= room;
+        if (!fits) data = data.substr(0, room);
+        left_ -= static_cast<long long>(data.size());
+        return file_->Append(data) && fits;
+    }
+    bool Sync() override { return file_->Sync(); }
+    bool Close() override { return file_->Close(); }
+
+private:
+    std::unique_ptr<WritableFile> file_;
+    long long left_;
+};
+
+}  // namespace
+
 void FaultyFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBytes,
                                     std::uint64_t blockSize,
                                     const std::function<char*(std::size_t)>& destination) {
     if (FailOpens) throw EFOpenError(path);
-    real_.ReadFileInto(path, maxBytes, blockSize, destination);
+    FileSystemWrapper::ReadFileInto(path, maxBytes, blockSize, destination);
     if (FailReads) throw EReadError();
 }
 
-void FaultyFileSystem::ReplaceContents(const std::string& path, std::string_view data) {
+std::unique_ptr<FileHold> FaultyFileSystem::HoldTarget(const std::string& path) {
     ++ReplaceCalls;
     if (FailCreates) throw EFCreateError(path);
-    if (WriteBudget >= 0 && data.size() > static_cast<unsigned long long>(WriteBudget)) {
-        // A short write never reaches the target: the real replace is atomic.
-        throw EWriteError();
-    }
-    real_.ReplaceContents(path, data);
+    return FileSystemWrapper::HoldTarget(path);
+}
+
+std::unique_ptr<WritableFile> FaultyFileSystem::CreateTemporaryBeside(const std::string& path,
+                                                                     std::string& tmpPath) {
+    auto file = FileSystemWrapper::CreateTemporaryBeside(path, tmpPath);
+    if (WriteBudget < 0) return file;
+    return std::make_unique<BudgetedFile>(std::move(file), WriteBudget);
 }
 
 bool FaultyFileSystem::RemoveFile(const std::string& path) {
-    return !FailDeletes && real_.RemoveFile(path);
+    return !FailDeletes && FileSystemWrapper::RemoveFile(path);
 }
 
 bool FaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
-    return !FailRenames && real_.RenameNoReplace(from, to);
+    return !FailRenames && FileSystemWrapper::RenameNoReplace(from, to);
 }
 
 }  // namespace vel::test

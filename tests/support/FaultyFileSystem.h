@@ -1,15 +1,18 @@
 #pragma once
-// The real file system with faults that a test switches on.
+// A file system (the real one unless told otherwise) with faults that a test switches on.
 
 #include <string>
 
-#include "platform/FileSystem.h"
+#include "tests/support/FileSystemWrapper.h"
 
 namespace vel::test {
 
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem final : public FileSystemWrapper {
 public:
-    // Each write stores only this many bytes and then fails, as on a full disk;
+    FaultyFileSystem() : FileSystemWrapper(DefaultFileSystem()) {}
+    explicit FaultyFileSystem(FileSystem& target) : FileSystemWrapper(target) {}
+
+    // A save's file stores only this many bytes and then fails, as on a full disk;
     // negative: writes work.
     long long WriteBudget = -1;
     bool FailReads = false;   // every read fails after opening: "Stream read error"
@@ -17,23 +20,15 @@ public:
     bool FailCreates = false; // every replace fails to create: "Cannot create file"
     bool FailRenames = false;
     bool FailDeletes = false;
-    int ReplaceCalls = 0;
+    int ReplaceCalls = 0;     // saves begun (each holds its target first)
 
     void ReadFileInto(const std::string& path, std::uint64_t maxBytes, std::uint64_t blockSize,
                       const std::function<char*(std::size_t)>& destination) override;
-    void ReplaceContents(const std::string& path, std::string_view data) override;
-    bool FileExists(const std::string& path) override { return real_.FileExists(path); }
-    std::vector<DirEntry> ListDirectory(const std::string& dir) override {
-        return real_.ListDirectory(dir);
-    }
+    std::unique_ptr<FileHold> HoldTarget(const std::string& path) override;
+    std::unique_ptr<WritableFile> CreateTemporaryBeside(const std::string& path,
+                                                        std::string& tmpPath) override;
     bool RemoveFile(const std::string& path) override;
     bool RenameNoReplace(const std::string& from, const std::string& to) override;
-    int RemoveLeftoverTemporaries(const std::string& dir) override {
-        return real_.RemoveLeftoverTemporaries(dir);
-    }
-
-private:
-    NativeFileSystem real_;
 };
 
 }  // namespace vel::test

@@ -14,6 +14,7 @@
 #include "report/Export.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FileSystemWrapper.h"
 #include "tests/support/TempDir.h"
 #include "ui/report/ReportBarChart.h"
 #include "ui/report/ReportWindow.h"
@@ -23,33 +24,19 @@ namespace {
 
 // The real files; on demand one more project is listed than the folder holds, as
 // when a file goes between the listing and the read.
-class GhostFiles final : public FileSystem {
+class GhostFiles final : public FileSystemWrapper {
 public:
+    GhostFiles() : FileSystemWrapper(DefaultFileSystem()) {}
     bool Ghost = false;
-    void ReadFileInto(const std::string& path, std::uint64_t maxBytes, std::uint64_t blockSize,
-                      const std::function<char*(std::size_t)>& destination) override {
-        real_.ReadFileInto(path, maxBytes, blockSize, destination);
-    }
-    void ReplaceContents(const std::string& path, std::string_view data) override {
-        real_.ReplaceContents(path, data);
-    }
-    bool FileExists(const std::string& path) override { return real_.FileExists(path); }
     std::vector<DirEntry> ListDirectory(const std::string& dir) override {
-        auto entries = real_.ListDirectory(dir);
+        auto entries = FileSystemWrapper::ListDirectory(dir);
         if (Ghost) entries.push_back({"Ghost.velp", true});
         return entries;
-    }
-    bool RemoveFile(const std::string& path) override { return real_.RemoveFile(path); }
-    bool RenameNoReplace(const std::string& from, const std::string& to) override {
-        return real_.RenameNoReplace(from, to);
     }
     int RemoveLeftoverTemporaries(const std::string&) override {
         ADD_FAILURE() << "the report removed leftover files";
         return 0;
     }
-
-private:
-    NativeFileSystem real_;
 };
 
 class ReportWindowTest : public ::testing::Test {

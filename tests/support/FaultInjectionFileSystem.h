@@ -1,0 +1,55 @@
+#pragma once
+// A file system that knows what a power cut would leave on the disk and can forget
+// the rest, as leveldb's fault-injection test environment does: the bytes a file got
+// since its last sync, and the changes of names in a folder since that folder's last
+// sync. It records the syncs and renames it passes on.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/FileSystemWrapper.h"
+
+namespace vel::test {
+
+class FaultInjectionFileSystem final : public FileSystemWrapper {
+public:
+    explicit FaultInjectionFileSystem(FileSystem& target) : FileSystemWrapper(target) {}
+
+    // What was passed on, in order: "sync <file>", "replace <from> <to>", "syncdir <dir>".
+    std::vector<std::string> Events;
+
+    // The power cut. Each file made here keeps only what it held at its last sync;
+    // each change of names since its folder's last sync is undone: a file made since
+    // then is gone, a file that a rename replaced is back as it was. Tracking starts
+    // afresh afterwards.
+    void DropUnsyncedData();
+
+    std::unique_ptr<WritableFile> CreateTemporaryBeside(const std::string& path,
+                                                        std::string& tmpPath) override;
+    bool RenameReplacing(const std::string& from, const std::string& to) override;
+    bool SyncFolder(const std::string& dir) override;
+    bool RemoveFile(const std::string& path) override;
+
+    // How much a file made here holds, and how much of it is synced.
+    struct Written {
+        std::uint64_t Size = 0;
+        std::uint64_t Synced = 0;
+    };
+
+private:
+    struct Rename {
+        std::string From, To;
+        bool FromWasNew;                     // From's name was not yet durable
+        std::optional<std::string> Replaced;  // what To held on the disk before, if anything
+    };
+
+    std::map<std::string, std::shared_ptr<Written>> files_;  // by present name
+    std::map<std::string, std::vector<Rename>> renames_;     // by folder, since its last sync
+    std::map<std::string, std::set<std::string>> created_;   // by folder, since its last sync
+};
+
+}  // namespace vel::test

@@ -10,30 +10,24 @@ namespace {
 // 9999-12-31 and the days after it cannot be shown as dates.
 constexpr double kLastUsableDay = 2958465;
 
-bool Usable(const TSession& s) {
-    return std::isfinite(s.SessionLength) && std::isfinite(s.SessionBegin) &&
-           s.SessionBegin >= 0 && s.SessionBegin < kLastUsableDay;
-}
-
-double LengthOf(const ProjectSessions& project, std::size_t i) {
-    return static_cast<int>(i) == project.RunningIndex ? project.RunningLength
-                                                       : project.Sessions[i].SessionLength;
-}
-
-// The days that sessions touch, for a report without a range.
 }  // namespace
 
 DayRange DaysWithSessions(std::span<const ProjectSessions> projects) {
     double first = kLastUsableDay, last = -1;
+    const auto take = [&](TDateTime begin, double length) {
+        // Comparisons with NaN are false: a damaged begin or length takes no part.
+        if (!(begin >= 0 && begin < kLastUsableDay) || length - length != 0) return;
+        first = begin < first ? begin : first;
+        // An hour of margin for a day on which the clock went back.
+        const double end = length > 0 ? begin + length + kOneHour : begin;
+        last = end > last ? end : last;
+    };
     for (const ProjectSessions& p : projects) {
-        for (std::size_t i = 0; i < p.Sessions.size(); ++i) {
-            const TSession& s = p.Sessions[i];
-            if (!Usable(s)) continue;
-            const double length = LengthOf(p, i);
-            if (!std::isfinite(length)) continue;
-            first = std::min(first, s.SessionBegin);
-            // An hour of margin for a day on which the clock went back.
-            last = std::max(last, s.SessionBegin + std::max(length, 0.0) + (length > 0 ? kOneHour : 0));
+        const TSession* s = p.Sessions.data();
+        const std::size_t count = p.Sessions.size();
+        for (std::size_t i = 0; i < count; ++i) take(s[i].SessionBegin, s[i].SessionLength);
+        if (p.RunningIndex >= 0 && static_cast<std::size_t>(p.RunningIndex) < count) {
+            take(s[p.RunningIndex].SessionBegin, p.RunningLength);
         }
     }
     if (last < first) return {};
@@ -56,6 +50,18 @@ public:
         }
     }
 
+    // The index of the day a session lies on wholly, when that day is in the range and
+    // the clock does not jump on it: then its length counts on that day as it is.
+    // Otherwise the range's day count.
+    std::size_t SameDayIndex(TDateTime begin, double length) const {
+        const int day = static_cast<int>(begin);  // begin >= 0: truncation is floor
+        const std::size_t index = static_cast<std::size_t>(static_cast<unsigned>(day - range_.FirstDay));
+        if (index < regular_.size() && length > 0 && regular_[index] && begin + length <= day + 1.0) {
+            return index;
+        }
+        return regular_.size();
+    }
+
     // Adds one session to days (the range's day totals of its project). True when
     // some part of it lies in the range.
     bool Add(TDateTime begin, double length, double* days) const {
@@ -72,6 +78,24 @@ public:
         if (index < regular_.size() && regular_[index] && begin + length <= day + 1.0) {
             days[index] += length;
             return true;
+        }
+        // Across midnights between days without a jump: wall-clock arithmetic still.
+        const double end = begin + length;
+        const int lastDay = static_cast<int>(end);
+        if (index < regular_.size() && lastDay <= range_.LastDay && lastDay - day <= 7) {
+            bool regular = true;
+            for (int d = day; d <= lastDay && regular; ++d) {
+                regular = regular_[static_cast<std::size_t>(d - range_.FirstDay)];
+            }
+            if (regular) {
+                double from = begin;
+                for (int d = day; d <= lastDay; ++d) {
+                    const double until = std::min(end, d + 1.0);
+                    days[d - range_.FirstDay] += until - from;
+                    from = until;
+                }
+                return true;
+            }
         }
         return AddAcrossDays(begin, length, days);
     }
@@ -128,31 +152,83 @@ Report BuildReport(std::span<const ProjectSessions> projects, const ReportReques
     for (std::size_t p = 0; p < projects.size(); ++p) {
         const ProjectSessions& project = projects[p];
         report.Projects.push_back(project.Name);
-        dayTotals[p].assign(dayCount, 0.0);
+        // One slot more: where the sums of "no day yet" go.
+        dayTotals[p].assign(dayCount + 1, 0.0);
         double* days = dayTotals[p].data();
+
+        const auto list = [&](TDateTime begin, double length) {
+            ReportSession entry;
+            entry.Project = static_cast<int>(p);
+            entry.Begin = begin;
+            entry.Length = length;
+            entry.UtcBegin = timeline.ToUtc(begin);
+            entry.UtcEnd = entry.UtcBegin + std::max(length, 0.0);
+            entry.End = length > 0 ? timeline.ToLocal(entry.UtcEnd) : begin;
+            report.Sessions.push_back(entry);
+        };
+
+        // The day being filled holds its sum in two chains of additions, taken in
+        // turn, so that the many sessions of one day do not each wait for the last.
+        std::size_t current = dayCount;
+        double sumA = 0, sumB = 0;
         const TSession* sessions = project.Sessions.data();
         const std::size_t count = project.Sessions.size();
         for (std::size_t i = 0; i < count; ++i) {
-            const TSession& s = sessions[i];
-            const double length =
-                static_cast<int>(i) == project.RunningIndex ? project.RunningLength : s.SessionLength;
-            if (!(std::isfinite(length) && std::isfinite(s.SessionBegin) && s.SessionBegin >= 0 &&
-                  s.SessionBegin < kLastUsableDay)) {
+            const TDateTime begin = sessions[i].SessionBegin;
+            const double length = static_cast<std::ptrdiff_t>(i) == project.RunningIndex
+                                      ? project.RunningLength
+                                      : sessions[i].SessionLength;
+            // Comparisons with NaN are false; an infinite length less itself is NaN.
+            if (!(begin >= 0 && begin < kLastUsableDay) || length - length != 0) {
                 ++report.LeftOut;
                 continue;
             }
-            const bool inRange = accumulator.Add(s.SessionBegin, length, days);
-            if (inRange && request.WithSessions) {
-                ReportSession entry;
-                entry.Project = static_cast<int>(p);
-                entry.Begin = s.SessionBegin;
-                entry.Length = length;
-                entry.UtcBegin = timeline.ToUtc(s.SessionBegin);
-                entry.UtcEnd = entry.UtcBegin + std::max(length, 0.0);
-                entry.End = length > 0 ? timeline.ToLocal(entry.UtcEnd) : s.SessionBegin;
-                report.Sessions.push_back(entry);
+            const std::size_t index = accumulator.SameDayIndex(begin, length);
+            if (index < dayCount && !request.WithSessions) {
+                // The sessions that follow on the same day, two at a time and without a
+                // branch per test; the first pair that fails goes the long way.
+                const double dayStart = static_cast<int>(begin), dayEnd = dayStart + 1;
+                const std::size_t stop =
+                    project.RunningIndex > static_cast<std::ptrdiff_t>(i) ? project.RunningIndex : count;
+                double runA = length, runB = 0;
+                std::size_t j = i + 1;
+                for (; j + 1 < stop; j += 2) {
+                    const double b0 = sessions[j].SessionBegin, l0 = sessions[j].SessionLength;
+                    const double b1 = sessions[j + 1].SessionBegin, l1 = sessions[j + 1].SessionLength;
+                    const bool ok = (b0 >= dayStart) & (b0 + l0 <= dayEnd) & (l0 > 0) &
+                                    (b1 >= dayStart) & (b1 + l1 <= dayEnd) & (l1 > 0);
+                    if (!ok) break;
+                    runA += l0;
+                    runB += l1;
+                }
+                if (index != current) {
+                    days[current] += sumA + sumB;
+                    current = index;
+                    sumA = sumB = 0;
+                }
+                sumA += runA;
+                sumB += runB;
+                i = j - 1;
+                continue;
+            }
+            if (index < dayCount) {
+                if (index != current) {
+                    days[current] += sumA + sumB;
+                    current = index;
+                    sumA = sumB = 0;
+                }
+                if (i & 1) {
+                    sumB += length;
+                } else {
+                    sumA += length;
+                }
+                if (request.WithSessions) list(begin, length);
+            } else if (accumulator.Add(begin, length, days) && request.WithSessions) {
+                list(begin, length);
             }
         }
+        days[current] += sumA + sumB;
+        dayTotals[p].pop_back();
     }
 
     // Days into groups: consecutive days with the same group start.

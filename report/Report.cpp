@@ -81,8 +81,9 @@ public:
         }
         // Across midnights between days without a jump: wall-clock arithmetic still.
         const double end = begin + length;
-        const int lastDay = static_cast<int>(end);
-        if (index < regular_.size() && lastDay <= range_.LastDay && lastDay - day <= 7) {
+        // Compared as doubles first: a damaged length may lie beyond any int.
+        if (index < regular_.size() && end < range_.LastDay + 1.0 && end < day + 8.0) {
+            const int lastDay = static_cast<int>(end);
             bool regular = true;
             for (int d = day; d <= lastDay && regular; ++d) {
                 regular = regular_[static_cast<std::size_t>(d - range_.FirstDay)];

@@ -20,6 +20,7 @@
 #include "ui/GuardedConnect.h"
 #include "ui/ShowRequestWatch.h"
 #include "ui/DesktopSessionEnd.h"
+#include "ui/StartupStyle.h"
 #include "ui/VelFormAbout.h"
 #include "ui/VelFormProjectName.h"
 #include "ui/VelFormSession.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    vel::PrepareStartupStyle();
     const std::string executable = vel::ExecutablePath();
     // The one copy that runs, before its first save: what saves cut short by a crash
     // left behind goes now.

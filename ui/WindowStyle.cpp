@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QMargins>
 #include <QPalette>
 #include <QPointer>
@@ -96,8 +97,10 @@ private:
 
 QFont FormFont() {
     static const QFont font = [] {
-        QFont f = QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"))
-                      ? QFont(QStringLiteral("MS Sans Serif"))
+        // Matched as any text would be, not looked up in a list of every family.
+        const QString wanted = QStringLiteral("MS Sans Serif");
+        QFont f = QFontInfo(QFont(wanted)).family().compare(wanted, Qt::CaseInsensitive) == 0
+                      ? QFont(wanted)
                       : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         f.setPixelSize(11);
         return f;

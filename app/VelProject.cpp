@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
 
     vel::InstanceMarker marker;
 
+    vel::PrepareDisplayConnection();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(vel::kApplicationTitle));
     // Hidden in the tray the program has no visible window; it ends with the main window.

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QWidget>
+#include <cmath>
 
 namespace vel {
 
@@ -33,8 +34,15 @@ void SessionGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->setFont(option.font);
         painter->setPen(
             option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        // Clipped at the cell's edge, as a text grid does.
-        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        // Centred as one line of text in the cell, and clipped at the cell's edge,
+        // as a text grid does.
+        const QStaticText& laid = Laid(text, option.font);
+        const QSizeF size = laid.size();
+        const qreal height = std::ceil(size.height());
+        const qreal top = textRect.top() + (textRect.height() - height) / 2;
+        if (size.width() > textRect.width() || height > textRect.height())
+            painter->setClipRect(textRect, Qt::IntersectClip);
+        painter->drawStaticText(QPointF(textRect.left(), top), laid);
         painter->restore();
     }
 
@@ -48,6 +56,24 @@ void SessionGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
     }
+}
+
+const QStaticText& SessionGridDelegate::Laid(const QString& text, const QFont& font) const {
+    // The cells of a page and a few ticks' lengths; a new font starts afresh.
+    constexpr qsizetype kMostKept = 512;
+    if (font != laidFont_ || laid_.size() >= kMostKept) {
+        laid_.clear();
+        laidFont_ = font;
+    }
+    auto it = laid_.find(text);
+    if (it == laid_.end()) {
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), font);
+        it = laid_.insert(text, laid);
+    }
+    return *it;
 }
 
 QSize SessionGridDelegate::sizeHint(const QStyleOptionViewItem& option,

@@ -5,6 +5,9 @@
 // lays each cell's text out several times, which a page of cells pays on every
 // opening of a project.
 
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 namespace vel {
@@ -21,6 +24,14 @@ public:
 
     // Space between a cell's left edge and its text, as the standard delegate leaves it.
     static int TextMargin(const QWidget* widget);
+
+private:
+    // Each text laid out once: a tick repaints its cell every second, and laying
+    // the text out again would cost more than drawing it.
+    const QStaticText& Laid(const QString& text, const QFont& font) const;
+
+    mutable QHash<QString, QStaticText> laid_;
+    mutable QFont laidFont_;
 };
 
 }  // namespace vel

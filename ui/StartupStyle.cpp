@@ -71,6 +71,10 @@ public:
 
 }  // namespace
 
+void PrepareDisplayConnection() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 void PrepareStartupStyle() {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication::setStyle(new StartupStyle);

@@ -10,4 +10,10 @@ namespace vel {
 // Call once, after the application object exists.
 void PrepareStartupStyle();
 
+// Before the application object: on X11 the window's pixels go to the display
+// over the connection, not through shared memory, whose completion events wake
+// the program a second and third time for every repaint of a counting session.
+// A value the user set is kept.
+void PrepareDisplayConnection();
+
 }  // namespace vel

@@ -50,16 +50,20 @@ void StatusPanelView::Show(const std::vector<RtfParagraph>& paragraphs) {
     }
     std::vector<bool> changed(paragraphs.size(), false);
     bool nameChanged = false;
-    for (std::size_t p = 0; p < paragraphs.size(); ++p) {
-        for (std::size_t r = 0; r < paragraphs[p].size(); ++r) {
-            if (paragraphs[p][r].Text == wanted_[p][r].Text) continue;
-            changed[p] = true;
-            wanted_[p][r].Text = paragraphs[p][r].Text;
-            const int paragraph = static_cast<int>(p);
-            if (Elidable(paragraph) && r + 1 == paragraphs[p].size()) {
-                nameChanged = true;  // ElideName sets it
-            } else {
-                SetRunText(paragraph, static_cast<int>(r), RunTexts(paragraphs[p])[r]);
+    {
+        QTextCursor cursor(view_.document());
+        for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+            for (std::size_t r = 0; r < paragraphs[p].size(); ++r) {
+                if (paragraphs[p][r].Text == wanted_[p][r].Text) continue;
+                changed[p] = true;
+                wanted_[p][r].Text = paragraphs[p][r].Text;
+                const int paragraph = static_cast<int>(p);
+                if (Elidable(paragraph) && r + 1 == paragraphs[p].size()) {
+                    nameChanged = true;  // ElideName sets it
+                } else {
+                    SetRunText(cursor, paragraph, static_cast<int>(r),
+                               QString::fromStdString(paragraphs[p][r].Text));
+                }
             }
         }
     }
@@ -87,11 +91,22 @@ void StatusPanelView::Rebuild(const std::vector<RtfParagraph>& paragraphs) {
     wanted_ = paragraphs;
     shown_.clear();
     for (const RtfParagraph& paragraph : paragraphs) shown_.push_back(RunTexts(paragraph));
+    // Each line keeps its shaped glyphs between layouts, so a repaint of a line
+    // that did not change does not shape its text again.
+    for (QTextBlock block = view_.document()->begin(); block.isValid(); block = block.next()) {
+        if (block.layout()) block.layout()->setCacheEnabled(true);
+    }
     // The cleared document may have dropped the size set on it.
     pixels_ = 0;
 }
 
 void StatusPanelView::SetRunText(int paragraph, int run, const QString& text) {
+    QTextCursor cursor(view_.document());
+    SetRunText(cursor, paragraph, run, text);
+}
+
+void StatusPanelView::SetRunText(QTextCursor& cursor, int paragraph, int run,
+                                 const QString& text) {
     QString& shown = shown_[static_cast<std::size_t>(paragraph)][static_cast<std::size_t>(run)];
     if (shown == text) return;
     QTextDocument* document = view_.document();
@@ -100,14 +115,17 @@ void StatusPanelView::SetRunText(int paragraph, int run, const QString& text) {
         position += static_cast<int>(
             shown_[static_cast<std::size_t>(paragraph)][static_cast<std::size_t>(i)].size());
     }
-    QTextCursor cursor(document);
     cursor.setPosition(position);
     cursor.setPosition(position + static_cast<int>(shown.size()), QTextCursor::KeepAnchor);
     QTextCharFormat format;
     const bool bold =
         wanted_[static_cast<std::size_t>(paragraph)][static_cast<std::size_t>(run)].Bold;
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    // An edit of its own: only this line is laid out again, and the cursor's
+    // position on the line is not worked out.
+    cursor.beginEditBlock();
     cursor.insertText(text, format);
+    cursor.endEditBlock();
     shown = text;
 }
 

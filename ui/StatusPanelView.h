@@ -12,6 +12,7 @@
 
 #include "ui/RtfReader.h"
 
+class QTextCursor;
 class QTextEdit;
 
 namespace vel {
@@ -35,6 +36,7 @@ private:
     void Rebuild(const std::vector<RtfParagraph>& paragraphs);
     // Replaces the document's text of one run; the run's weight stays.
     void SetRunText(int paragraph, int run, const QString& text);
+    void SetRunText(QTextCursor& cursor, int paragraph, int run, const QString& text);
     qreal LineWidth(int paragraph) const;
     bool Elidable(int paragraph) const;
     void SetPixels(int pixels);

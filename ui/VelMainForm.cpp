@@ -412,7 +412,7 @@ void TMainForm::CatchUpView() {
     if (!isVisible()) return;
     if (panelStale_) {
         panelStale_ = false;
-        panel_->Show(ReadRtf(statusRtf_));
+        panel_->Show(ReadRtf(StatusRtf()));
     }
     if (!GridInSight()) return;
     if (!gridModel_->InSight()) {
@@ -484,7 +484,7 @@ void TMainForm::SaveSettings() {
 
 // --- Views ---
 
-void TMainForm::UpdateInfo() {
+StatusPanelValues TMainForm::StatusValues() const {
     StatusPanelValues values;
     values.Project = list_.CurrentProject();
     if (!list_.CurrentProject().empty()) values.Total = DurationToStr(list_.ProjectTotal());
@@ -494,10 +494,23 @@ void TMainForm::UpdateInfo() {
         values.Begin = DateTimeToStr(session.SessionBegin, services_.Formats);
         values.Length = DurationToStr(session.SessionLength);
     }
-    statusRtf_ = StatusPanelRtf(values);
-    // What else shows these values, hidden or not, is refreshed here.
+    return values;
+}
+
+const std::string& TMainForm::StatusRtf() const {
+    if (rtfStale_) {
+        statusRtf_ = StatusPanelRtf(StatusValues());
+        rtfStale_ = false;
+    }
+    return statusRtf_;
+}
+
+void TMainForm::UpdateInfo() {
+    rtfStale_ = true;
+    // What shows these values outside the window (a tray tip) is refreshed here,
+    // hidden or not; keep it as cheap as a tick of the hidden window should be.
     if (isVisible())
-        panel_->Show(ReadRtf(statusRtf_));
+        panel_->Show(ReadRtf(StatusRtf()));
     else
         panelStale_ = true;
 }

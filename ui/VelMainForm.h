@@ -20,6 +20,7 @@
 #include "storage/ProjectDirectory.h"
 #include "storage/Settings.h"
 #include "ui/MainFormPlacement.h"
+#include "ui/StatusPanelText.h"
 
 class QAction;
 class QListWidget;
@@ -110,7 +111,7 @@ public:
     void ShowClockState();
     int ClientWidth() const;
     // The status panel's rich text as last built.
-    const std::string& StatusRtf() const { return statusRtf_; }
+    const std::string& StatusRtf() const;
     TrayPresence& Tray() { return *tray_; }
     // Whether a tray is there now to bring a hidden window back.
     bool TrayAvailable() const;
@@ -152,6 +153,7 @@ private:
     // Hidden, the views wait: the panel and the grid are brought up to date here
     // when the window shows and when the grid comes into sight.
     void CatchUpView();
+    StatusPanelValues StatusValues() const;
     bool GridInSight() const;
     // Centres once more when the window manager's frame has become known.
     void RecentreWithFrame();
@@ -195,7 +197,9 @@ private:
     TSettings settings_;
     TSessionClock clock_;
     std::unique_ptr<MainFormDialogs> dialogs_;
-    std::string statusRtf_;
+    // Built when asked for: a tick of the hidden window builds no text.
+    mutable std::string statusRtf_;
+    mutable bool rtfStale_ = true;
     std::unique_ptr<StatusPanelView> panel_;
     bool panelStale_ = true;       // the panel does not show statusRtf_ yet
     int gridRow_ = 0;              // the grid's selected row while the view waits

@@ -103,5 +103,56 @@ INSTANTIATE_TEST_SUITE_P(
                                true}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+
+// The text laid out once and drawn from there sits on exactly the pixels that
+// drawing it afresh in the cell gives, clipped alike.
+TEST(SessionGridDelegateTextTest, DrawsTheTextAsDrawingItAfreshWould) {
+    QFont small = QApplication::font();
+    small.setPixelSize(11);
+    QFont bold = small;
+    bold.setBold(true);
+    const QString texts[] = {QStringLiteral("0h 0m 5s"), QStringLiteral("2025-12-09 12:00:00"),
+                             QStringLiteral("123456h 59m 59s and more than the cell holds"),
+                             QStringLiteral("g\u00e9q|")};
+    for (const QFont& font : {QApplication::font(), small, bold}) {
+        for (const int height : {20, 21, 13}) {
+            for (const QString& text : texts) {
+                SCOPED_TRACE(text.toStdString() + " in " + std::to_string(height) + " px, " +
+                             font.toString().toStdString());
+                QStandardItemModel model(1, 1);
+                model.setData(model.index(0, 0), text);
+                QStyleOptionViewItem option;
+                option.rect = QRect(10, 10, 90, height);
+                option.state = QStyle::State_Active | QStyle::State_Enabled;
+                option.font = font;
+                option.fontMetrics = QFontMetrics(font);
+                option.palette.setColor(QPalette::Text, kText);
+                QImage painted(140, 50, QImage::Format_RGB32);
+                painted.fill(kOutside);
+                {
+                    QPainter painter(&painted);
+                    SessionGridDelegate delegate;
+                    delegate.paint(&painter, option, model.index(0, 0));
+                    delegate.paint(&painter, option, model.index(0, 0));  // from what it kept
+                }
+                QImage afresh(140, 50, QImage::Format_RGB32);
+                afresh.fill(kOutside);
+                {
+                    QPainter painter(&afresh);
+                    const int margin = SessionGridDelegate::TextMargin(nullptr);
+                    painter.setFont(font);
+                    painter.setPen(kText);
+                    for (int i = 0; i < 2; ++i) {
+                        painter.drawText(option.rect.adjusted(margin, 0, -margin, 0),
+                                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                         text);
+                    }
+                }
+                EXPECT_TRUE(painted == afresh);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vel

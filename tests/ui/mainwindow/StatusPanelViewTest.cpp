@@ -155,18 +155,21 @@ TEST(StatusPanelViewTest, ATickReplacesOnlyTheChangedTextAndKeepsNoUndo) {
     Panel panel(237);
     panel.view.Show(Paragraphs({"Alpha", "1h 0m 0s", kBegin, "0h 0m 0s"}));
     QTextDocument* document = panel.edit.document();
-    std::vector<int> changedAt;
+    // Two edits, each of one value: the lines between are left alone.
+    std::vector<std::pair<int, int>> changed;  // first position and characters added
     QObject::connect(document, &QTextDocument::contentsChange,
-                     [&](int position, int, int) { changedAt.push_back(position); });
+                     [&](int position, int, int added) { changed.emplace_back(position, added); });
     panel.view.Show(Paragraphs({"Alpha", "1h 0m 1s", kBegin, "0h 0m 1s"}));
-    const int totalLine = document->findBlockByNumber(1).position();
-    const int lengthLine = document->findBlockByNumber(3).position();
-    ASSERT_EQ(changedAt.size(), 2u);
-    EXPECT_EQ(changedAt[0], totalLine + static_cast<int>(std::string("Project total work time: ").size()));
-    EXPECT_EQ(changedAt[1], lengthLine + static_cast<int>(std::string("Current session length: ").size()));
+    const int totalValue = document->findBlockByNumber(1).position() +
+                           static_cast<int>(std::string("Project total work time: ").size());
+    const int lengthValue = document->findBlockByNumber(3).position() +
+                            static_cast<int>(std::string("Current session length: ").size());
+    const std::vector<std::pair<int, int>> expected = {{totalValue, 8}, {lengthValue, 8}};
+    EXPECT_EQ(changed, expected);
+    EXPECT_EQ(document->findBlockByNumber(3).text(), "Current session length: 0h 0m 1s");
     // The same text again changes nothing.
     panel.view.Show(Paragraphs({"Alpha", "1h 0m 1s", kBegin, "0h 0m 1s"}));
-    EXPECT_EQ(changedAt.size(), 2u);
+    EXPECT_EQ(changed.size(), 2u);
     EXPECT_FALSE(document->isUndoAvailable());
 }
 

@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Whole-process figures of the real program under Xvfb, with the window manager
+# and tray host of the end-to-end tests:
+#  - CPU time and wake-ups per second of counting, the window shown (grid widened)
+#    and hidden in the tray, over the same program idle;
+#  - time from exec to a mapped window and resident memory against a bare Qt
+#    window of the same size with one label (vel_bare_window), with a session bus
+#    and without, and with a 1,000,000-session last project against an empty folder.
+# Each figure is a median of this one run; ratios are taken within the run.
+# Usage: bench/process.sh BUILD_DIR [SECONDS_PER_PHASE (180)] [START_PAIRS (11)] [PHASES]
+# PHASES: "start count" (the default), or either alone.
+# CPU time is the sum over the process's threads of /proc/PID/task/*/schedstat
+# (run time in ns); wake-ups are their voluntary + involuntary context switches.
+source "$(dirname "$0")/../tests/e2e/lib.sh"
+
+build=$(cd "${1:?usage: process.sh BUILD_DIR [SECONDS] [PAIRS]}" && pwd)
+seconds=${2:-180}
+pairs=${3:-11}
+phases=${4:-start count}
+watch="$build/bench/vel_start_watch"
+bare="$build/bench/vel_bare_window"
+[ -x "$watch" ] && [ -x "$bare" ] || { echo "build vel_start_watch and vel_bare_window first" >&2; exit 1; }
+e2e_init "$build/veltrum" "$build" bench
+command -v python3 >/dev/null || fail "python3 is needed to write the project files"
+
+results="$E2E_TMP/results"
+: >"$results"
+say() { printf '%s\n' "$*" | tee -a "$results" >&2; }
+
+# --- helpers ----------------------------------------------------------------
+
+cpu_ns() {
+    local f run sum=0
+    for f in /proc/"$1"/task/*/schedstat; do
+        read -r run _ <"$f" || continue
+        sum=$((sum + run))
+    done
+    echo "$sum"
+}
+switches() {
+    awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { s += $2 } END { print s + 0 }' \
+        /proc/"$1"/task/*/status
+}
+# measure PID SECONDS: "CPU-ms-per-second wake-ups-per-second"
+measure() {
+    local c0 w0 c1 w1
+    c0=$(cpu_ns "$1")
+    w0=$(switches "$1")
+    sleep "$2"
+    c1=$(cpu_ns "$1")
+    w1=$(switches "$1")
+    awk -v c="$((c1 - c0))" -v w="$((w1 - w0))" -v s="$2" \
+        'BEGIN { printf "%.4f %.3f", c / 1e6 / s, w / s }'
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t ? "met" : "MISSED") }'; }
+
+# write_files DIR PROJECT SESSIONS ALL_SESSIONS: a project of SESSIONS sessions of
+# 0.0075 days and settings that open it, the window at 100,80, no prompt on exit.
+write_files() {
+    python3 - "$@" <<'PY'
+import struct, sys
+from array import array
+folder, project, count, widened = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+records = array('d')
+for i in range(count):
+    records.extend((40000.0 + i / 96.0, 0.0075))
+if sys.byteorder != 'little':
+    records.byteswap()
+with open(f"{folder}/{project}.velp", "wb") as f:
+    records.tofile(f)
+name = project.encode()
+with open(f"{folder}/settings", "wb") as f:
+    f.write(struct.pack('<B100s3xiiBBBB', len(name), name, 100, 80, widened, 0, 0, 0))
+PY
+}
+
+# starts PROGRAM_WORDS...: one start through the watcher, "map_ms rss_kib"
+start_once() {
+    local line
+    line=$("$watch" 200 1500 -- "$@") || fail "no window from: $*"
+    awk '{ for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] } }
+         END { print v["map_ms"], v["rss_kib"] }' <<<"$line"
+}
+
+# pairs LABEL_A LABEL_B -- A... -- B...: A and B in turn, PAIRS times each.
+# Leaves A_MAP B_MAP A_RSS B_RSS (medians).
+run_pairs() {
+    local a=() b=() i out
+    shift 2
+    [ "$1" = "--" ] && shift
+    while [ "$1" != "--" ]; do a+=("$1"); shift; done
+    shift
+    b=("$@")
+    : >"$E2E_TMP/a" && : >"$E2E_TMP/b"
+    start_once "${a[@]}" >/dev/null  # warm-up, not counted
+    start_once "${b[@]}" >/dev/null
+    for ((i = 0; i < pairs; i++)); do
+        start_once "${a[@]}" >>"$E2E_TMP/a"
+        start_once "${b[@]}" >>"$E2E_TMP/b"
+    done
+    A_MAP=$(awk '{ print $1 }' "$E2E_TMP/a" | median)
+    B_MAP=$(awk '{ print $1 }' "$E2E_TMP/b" | median)
+    A_RSS=$(awk '{ print $2 }' "$E2E_TMP/a" | median)
+    B_RSS=$(awk '{ print $2 }' "$E2E_TMP/b" | median)
+}
+
+say "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+
+# --- start ------------------------------------------------------------------
+if [[ " $phases " == *" start "* ]]; then
+
+empty="$E2E_TMP/empty" && mkdir -p "$empty" && cp "$APP_DIR/veltrum" "$empty/"
+big="$E2E_TMP/big" && mkdir -p "$big" && cp "$APP_DIR/veltrum" "$big/"
+write_files "$big" Big 1000000 0
+bigwide="$E2E_TMP/bigwide" && mkdir -p "$bigwide" && cp "$APP_DIR/veltrum" "$bigwide/"
+cp "$big/Big.velp" "$bigwide/"
+write_files "$bigwide" Small 0 1
+python3 -c "
+import struct
+with open('$bigwide/settings', 'wb') as f:
+    f.write(struct.pack('<B100s3xiiBBBB', 3, b'Big', 100, 80, 1, 0, 0, 0))"
+rm -f "$bigwide/Small.velp"
+
+# The bare window takes the size of the program's first window.
+start_bg size "$empty/veltrum"
+size_pid=$BG_PID
+wait_main_window "$size_pid"
+size_w=$WIN_W size_h=$WIN_H
+kill "$size_pid"
+wait "$size_pid" 2>/dev/null || true
+say "window ${size_w}x${size_h}; $pairs starts of each, taken in turn, after one warm-up each"
+
+bus_file="$E2E_TMP/bus"
+start_bg dbus dbus-daemon --session --nofork --print-address=3 3>"$bus_file"
+wait_until 10 test -s "$bus_file" || fail "no session bus"
+export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$bus_file")
+run_pairs veltrum bare -- "$empty/veltrum" -- "$bare" "$size_w" "$size_h"
+r=$(ratio "$A_MAP" "$B_MAP")
+say "start, session bus: $A_MAP ms / bare $B_MAP ms = ${r}x (target 1.15: $(verdict "$r" 1.15))"
+extra=$(awk -v a="$A_RSS" -v b="$B_RSS" 'BEGIN { printf "%.1f", (a - b) / 1024 }')
+say "memory, session bus: $(awk -v a="$A_RSS" 'BEGIN { printf "%.1f", a / 1024 }') MiB / bare $(awk -v b="$B_RSS" 'BEGIN { printf "%.1f", b / 1024 }') MiB = +$extra MiB (target +6: $(verdict "$extra" 6))"
+unset DBUS_SESSION_BUS_ADDRESS
+
+run_pairs veltrum bare -- "$empty/veltrum" -- "$bare" "$size_w" "$size_h"
+r=$(ratio "$A_MAP" "$B_MAP")
+say "start, no session bus: $A_MAP ms / bare $B_MAP ms = ${r}x (target 1.2: $(verdict "$r" 1.2))"
+extra=$(awk -v a="$A_RSS" -v b="$B_RSS" 'BEGIN { printf "%.1f", (a - b) / 1024 }')
+say "memory, no session bus: +$extra MiB over the bare window (target +6: $(verdict "$extra" 6))"
+
+list_mib=$(awk 'BEGIN { printf "%.1f", 1000000 * 16 / 1048576 }')
+for case in big bigwide; do
+    dir=$big what="1,000,000 sessions, grid folded"
+    [ "$case" = bigwide ] && dir=$bigwide what="1,000,000 sessions, grid widened"
+    run_pairs big empty -- "$dir/veltrum" -- "$empty/veltrum"
+    r=$(ratio "$A_MAP" "$B_MAP")
+    say "start, $what: $A_MAP ms / empty folder $B_MAP ms = ${r}x (target 1.1: $(verdict "$r" 1.1))"
+    beside=$(awk -v a="$A_RSS" -v b="$B_RSS" -v l="$list_mib" 'BEGIN { printf "%.1f", (a - b) / 1024 - l }')
+    say "memory, $what: +$(awk -v a="$A_RSS" -v b="$B_RSS" 'BEGIN { printf "%.1f", (a - b) / 1024 }') MiB over the empty folder, the list's $list_mib MiB and $beside MiB beside it (target 2: $(verdict "$beside" 2))"
+done
+
+fi
+
+# --- counting ---------------------------------------------------------------
+if [[ " $phases " == *" count "* ]]; then
+
+write_files "$APP_DIR" Work 0 1
+start_app
+wait_main_window "$APP_PID"
+w=$MAIN_WIN
+sleep 2
+read -r idle_cpu idle_wake <<<"$(measure "$APP_PID" "$seconds")"
+say "idle, shown: $idle_cpu ms CPU/s, $idle_wake wake-ups/s over $seconds s"
+
+activate "$w"
+click_control "$w" $BUTTON_BEGIN_END
+wait_until 5 eval '[ "$(file_size "$APP_DIR/Work.velp")" -eq 16 ]' || fail "the session did not begin"
+sleep 2
+read -r shown_cpu shown_wake <<<"$(measure "$APP_PID" "$seconds")"
+over=$(awk -v a="$shown_cpu" -v b="$idle_cpu" 'BEGIN { printf "%.4f", a - b }')
+say "counting, shown: $over ms CPU/s over idle (target 0.5: $(verdict "$over" 0.5)), $shown_wake wake-ups/s (target 2: $(verdict "$shown_wake" 2))"
+
+click_tray_icon
+wait_until 10 eval '! visible_main_window "$APP_PID"' || fail "the window did not hide"
+sleep 2
+read -r hidden_cpu hidden_wake <<<"$(measure "$APP_PID" "$seconds")"
+alive "$APP_PID" || fail "the program ended while hidden"
+over=$(awk -v a="$hidden_cpu" -v b="$idle_cpu" 'BEGIN { printf "%.4f", a - b }')
+say "counting, hidden: $over ms CPU/s over idle (target 0.1: $(verdict "$over" 0.1)), $hidden_wake wake-ups/s (target 1.1: $(verdict "$hidden_wake" 1.1))"
+
+length=$(days_to_seconds "$(f64_at "$APP_DIR/Work.velp" 8)")
+# Saved at least once a minute: after three phases of a minute or more, over two.
+min_length=$(( seconds >= 60 ? 2 * seconds : -1 ))
+gt "$length" "$min_length" || fail "the session's saved length ($length s) shows it did not count"
+say "the session counted on: $length s saved"
+fi
+say "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+
+cp "$results" "$build/process-bench.txt"
+e2e_pass

@@ -24,8 +24,8 @@ struct Formats {
 
 const Formats kFormats[] = {
     {DefaultFormatSettings(), false},
-    {{"dd/mm/yyyy", "h:nn:ss ampm", '/', ':', "AM", "PM"}, false},
-    {{"m/d/yy", "hh:nn:ss am/pm", '.', '.', "vorm.", "nachm."}, true},
+    {{"dd/mm/yyyy", "h:nn:ss ampm", "h:nn ampm", '/', ':', "AM", "PM"}, false},
+    {{"m/d/yy", "hh:nn:ss am/pm", "hh:nn am/pm", '.', '.', "vorm.", "nachm."}, true},
 };
 
 [[noreturn]] void Fail(const char* what, const std::string& text, const std::string& detail) {

@@ -16,6 +16,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/FaultInjectionFileSystem.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/InMemoryFileSystem.h"
 #include "tests/ui/dialogs/FailingAllocation.h"
 #include "tests/support/TempDir.h"
 
@@ -474,6 +475,41 @@ TEST(SessionListRecordLimitTest, AFileOfMoreRecordsThanTheCountHoldsIsRefused) {
         EXPECT_EQ(roomAsked, !c.refused);
         EXPECT_EQ(list.CurrentProject(), "Small");
         EXPECT_EQ(list.SessionCount(), 3);
+    }
+}
+
+// The loader the program uses, over the in-memory file system the fuzzer drives it
+// through: whole records in, the rest dropped, and the same file written back.
+TEST(SessionListInMemoryTest, LoadsWholeRecordsAndSavesThemToTheSameFile) {
+    struct Case {
+        const char* what;
+        const char* file;  // its name in /app/
+        std::size_t bytes;
+        int records;
+    };
+    const Case cases[] = {
+        {"empty", "Work.velp", 0, 0},
+        {"a partial record", "Work.velp", 15, 0},
+        {"one record", "Work.velp", 16, 1},
+        {"two and a half", "Work.velp", 40, 2},
+        {"extension in capitals", "Work.VELP", 48, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::InMemoryFileSystem fs;
+        std::string bytes;
+        for (std::size_t i = 0; i < c.bytes; ++i) bytes.push_back(static_cast<char>(i * 7 + 1));
+        fs.Files[std::string("/app/") + c.file] = bytes;
+        test::FakeClock clock;
+        TSessionList list(fs, clock, "/app/");
+        list.LoadProject("Work");
+        ASSERT_EQ(list.SessionCount(), c.records);
+        EXPECT_EQ(RecordBytes(std::vector<TSession>(list.Sessions().begin(), list.Sessions().end())),
+                  bytes.substr(0, c.records * kRecordSize));
+        list.SaveProject();
+        ASSERT_EQ(fs.Files.size(), 1u);
+        EXPECT_EQ(fs.Files.begin()->first, std::string("/app/") + c.file);
+        EXPECT_EQ(fs.Files.begin()->second, bytes.substr(0, c.records * kRecordSize));
     }
 }
 

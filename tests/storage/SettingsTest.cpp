@@ -16,6 +16,7 @@
 
 #include "platform/Errors.h"
 #include "platform/XdgAutostart.h"
+#include "tests/support/FaultInjectionFileSystem.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempDir.h"
 
@@ -383,4 +384,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AutostartCase>& info) { return info.param.label; });
 
 }  // namespace
+TEST(SettingsPowerCutTest, WrittenSettingsSurviveAPowerCut) {
+    TempDir dir;
+    dir.Write("settings", std::string(kSize, 'o'));
+    test::FaultInjectionFileSystem disk(DefaultFileSystem());
+    NullAutostart autostart;
+    TSettingsStore store(disk, dir.Path(), autostart, "/opt/veltrum/veltrum");
+    TSettings settings;
+    settings.SetLastProject("Work");
+    settings.WindowLeft = 120;
+    store.WriteSettings(settings);
+    disk.DropUnsyncedData();
+    EXPECT_EQ(dir.Read("settings"), Bytes(settings));
+}
+
 }  // namespace vel

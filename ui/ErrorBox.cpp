@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <new>
 
+#include "ui/KeyboardAccess.h"
 #include "ui/WindowStyle.h"
 
 namespace vel {
@@ -21,6 +22,7 @@ void ShowErrorBox(const std::string& message, QWidget* parent) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Veltrum"),
                     QString::fromStdString(ErrorBoxText(message)), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
+    ApplyKeyboardAccess(&box);
     box.setTextFormat(Qt::PlainText);  // names are the user's text, never markup
     ExecModal(box);
 }

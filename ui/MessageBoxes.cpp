@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/KeyboardAccess.h"
 #include "ui/WindowStyle.h"
 
 namespace vel {
@@ -18,6 +19,7 @@ int ConfirmBox(const std::string& question, QWidget* parent) {
     no->setObjectName(QStringLiteral("ButtonNo"));
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
+    ApplyKeyboardAccess(&box);
     box.adjustSize();
     CentreOnScreen(&box);
     ExecModal(box);
@@ -28,6 +30,7 @@ void WarningBox(const std::string& message, QWidget* parent) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"),
                     QString::fromStdString(message), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("WarningBox"));
+    ApplyKeyboardAccess(&box);
     box.setTextFormat(Qt::PlainText);  // names are the user's text, never markup
     ExecModal(box);
 }

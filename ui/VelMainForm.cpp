@@ -258,6 +258,7 @@ void TMainForm::BuildLayout() {
     gridSessions_->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridSessions_->setSelectionMode(QAbstractItemView::SingleSelection);
     gridSessions_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridSessions_->setTabKeyNavigation(false);  // Tab leaves the grid; arrows move in it
     gridSessions_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     gridSessions_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     gridSessions_->setShowGrid(true);
@@ -570,6 +571,7 @@ void TMainForm::FillProjectList() {
     for (const std::string& name : projects_.ListProjects()) {
         auto* item = new QListWidgetItem(QString::fromStdString(name), projectList_);
         item->setData(kProjectNameRole, QByteArray::fromStdString(name));
+        item->setToolTip(item->text());  // the list cuts a long name off
     }
     projectList_->clearSelection();
     selectingFromCode_ = false;

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "ui/ErrorBox.h"
+#include "ui/KeyboardAccess.h"
 
 namespace vel {
 
@@ -109,6 +110,7 @@ QFont FormFont() {
 }
 
 void ApplyFormStyle(QWidget* window) {
+    ApplyKeyboardAccess(window);
     window->setFont(FormFont());
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));

@@ -20,7 +20,7 @@ Widget* Place(Widget* widget, const char* name, int left, int top, int width, in
     return widget;
 }
 
-// Font, button-face colour; for dialogs also centred on the screen at their next showing.
+// Font, button-face colour, the keyboard's shared behaviour (KeyboardAccess.h).
 void ApplyFormStyle(QWidget* window);
 
 // Centres the window's frame on its screen. Until the window has been shown the

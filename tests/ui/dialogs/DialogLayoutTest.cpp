@@ -1,5 +1,5 @@
 // Every dialog's caption, client size, window buttons, controls and tab order, and
-// what Esc does in every dialog: it cancels, as the close box does.
+// the keys every dialog answers alike: Esc cancels, Enter presses a focused button.
 
 #include <gtest/gtest.h>
 
@@ -137,6 +137,44 @@ TEST_P(DialogLayoutTest, EscOnEveryControlCancels) {
         });
         EXPECT_EQ(result, kModalCancel);
     }
+}
+
+// Enter on a focused button presses that button, whichever is the default.
+TEST_P(DialogLayoutTest, EnterPressesTheFocusedButton) {
+    const Layout& layout = GetParam();
+    QDialog* dialog = Make(layout.form);
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        int clicks = 0;
+        const auto counted = QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        ShowWith(dialog, [&] {
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), button);
+            QTest::keyClick(button, Qt::Key_Return);
+            if (dialog->isVisible()) dialog->close();
+        });
+        QObject::disconnect(counted);
+        EXPECT_EQ(clicks, 1);
+    }
+}
+
+// The control a dialog opens with shows that it has the focus, before any Tab:
+// the session dialog opens on OK, which Enter then presses.
+TEST_P(DialogLayoutTest, TheFirstFocusIsShown) {
+    const Layout& layout = GetParam();
+    QDialog* dialog = Make(layout.form);
+    QWidget* first = dialog->findChild<QWidget*>(layout.tabOrder.front());
+    QWidget* second = dialog->findChild<QWidget*>(layout.tabOrder.at(1));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ShowWith(dialog, [&] {
+        ASSERT_EQ(QApplication::focusWidget(), first);
+        const QImage focused = first->grab().toImage();
+        second->setFocus(Qt::OtherFocusReason);
+        const QImage unfocused = first->grab().toImage();
+        EXPECT_NE(focused, unfocused);
+        dialog->close();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QTextEdit>
 #include <filesystem>
 
@@ -26,6 +29,33 @@ protected:
     }
     std::string Open() const { return form->SessionList().CurrentProject(); }
 };
+
+// A name wider than the list is cut off there; resting the mouse on it shows it whole.
+TEST_F(MainFormProjectsTest, AListItemShowsItsWholeNameAsItsTip) {
+    const std::string longName =
+        "A project whose name is far longer than the list of projects is wide, to the end";
+    WriteProject(longName, {});
+    WriteProject("caf\xe9", {});  // not UTF-8: the tip reads as the item does
+    form.reset();
+    CreateShown();
+    QListWidget* list = List();
+    ASSERT_EQ(list->count(), 4);
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        SCOPED_TRACE(item->text().toStdString());
+        const QRect place = list->visualItemRect(item);
+        QHelpEvent help(QEvent::ToolTip, place.center(),
+                        list->viewport()->mapToGlobal(place.center()));
+        QApplication::sendEvent(list->viewport(), &help);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), item->text());
+        QToolTip::hideText();
+    }
+    const auto names = ListedProjects();
+    EXPECT_NE(std::find(names.begin(), names.end(), longName), names.end());
+    EXPECT_GT(list->fontMetrics().horizontalAdvance(QString::fromStdString(longName)),
+              list->viewport()->width());
+}
 
 TEST_F(MainFormProjectsTest, AClickOpensAProjectAndTheKeysStepThroughThem) {
     ASSERT_EQ(ListedProjects().size(), 2u);

@@ -1,0 +1,124 @@
+#include "ui/KeyboardAccess.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QWidget>
+
+#include "ui/ErrorBox.h"
+
+namespace vel {
+
+namespace {
+
+// Marks the windows that always show their focus.
+constexpr const char* kShowsFocus = "velShowsFocus";
+
+bool IsEnter(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           mods == Qt::NoModifier;
+}
+
+// One filter for the whole program: it sees each key before the focused button
+// does, and before a dialog hands Enter to its default button instead.
+class KeyboardFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        bool eaten = false;
+        Guarded([&] { eaten = Filter(watched, event); });
+        return eaten;
+    }
+
+private:
+    static bool Filter(QObject* watched, QEvent* event) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show) {
+            // Qt forgets the mark at every showing, before the window hears of it.
+            auto* window = qobject_cast<QWidget*>(watched);
+            if (window && window->isWindow() && window->property(kShowsFocus).toBool())
+                window->setAttribute(Qt::WA_KeyboardFocusChange);
+            return false;
+        }
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+        auto* button = qobject_cast<QPushButton*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!button || !IsEnter(*key) || !button->hasFocus() || !button->isEnabled()) return false;
+        // The press clicks once; a held key's repeats and the release do nothing more,
+        // as with Space.
+        if (type == QEvent::KeyPress && !key->isAutoRepeat()) {
+            Guarded([&] { button->click(); }, button->window());
+        }
+        return true;
+    }
+};
+
+void DrawDottedFrame(QPainter* painter, const QRect& rect, const QColor& color) {
+    painter->save();
+    painter->setPen(QPen(color, 1, Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+}
+
+// The program's style with focus frames that can be seen. Some styles (Fusion)
+// draw a focused button exactly as the default one, so in a dialog that opens on
+// OK the focus could not be told from the default; and they frame the focused
+// item of a list or grid in a shade of the selection, which the selected item it
+// stands on hides. Both get a dotted frame in the text's colour.
+class FocusFrameStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_FrameFocusRect || !(option->state & State_Item)) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const QPalette::ColorGroup group =
+            option->state & State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        const bool selected = option->state & State_Selected;
+        DrawDottedFrame(
+            painter, option->rect,
+            option->palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButton) return;
+        const State wanted = State_HasFocus | State_KeyboardFocusChange;
+        if ((option->state & wanted) != wanted) return;
+        DrawDottedFrame(painter, option->rect.adjusted(3, 3, -3, -3),
+                        option->palette.color(QPalette::ButtonText));
+    }
+};
+
+}  // namespace
+
+void ApplyKeyboardAccess(QWidget* window) {
+    static QPointer<KeyboardFilter> filter;
+    if (!filter && qApp) {
+        filter = new KeyboardFilter(qApp);
+        qApp->installEventFilter(filter);
+        // The same style as before, by name, so command-line and desktop choices stay.
+        if (QStyle* base = QStyleFactory::create(QApplication::style()->name())) {
+            QApplication::setStyle(new FocusFrameStyle(base));
+        }
+    }
+    // Styles draw the focus only in a window marked so, which Qt does at the first
+    // Tab: the focus a dialog opens with, on OK for Enter, would go unseen.
+    window->setProperty(kShowsFocus, true);
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+}  // namespace vel

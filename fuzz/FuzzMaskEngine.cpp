@@ -1,7 +1,8 @@
-// Bytes as a script of edits on the session dialog's masks: text put in, keys typed
-// at the cursor, backspace, delete, erase. After every step the field shows exactly
-// the mask's length with its literals in place and only digits or blanks between
-// them; a refused edit changes nothing; the text read out goes back in unchanged.
+// Bytes as a script of edits on the session dialog's masks: text put in, pasted,
+// keys typed at the cursor, backspace, delete, erase. After every step the field
+// shows exactly the mask's length with its literals in place and only digits or
+// blanks between them; a refused edit or paste changes nothing; the text read out
+// goes back in unchanged, and the shown text pastes back as the same field.
 
 #include <algorithm>
 #include <cstdint>
@@ -95,6 +96,10 @@ void CheckShape(const MaskEngine& engine, const std::string& layout) {
     if (!(again == engine)) Fail("text put back in changed", engine);
     again.SetText(shown);
     if (!(again == engine)) Fail("display put back in changed", engine);
+    MaskEngine pasted = engine;
+    pasted.Erase(0, pasted.Size());
+    if (!pasted.SetWholeText(shown) || !(pasted == engine))
+        Fail("shown text pastes otherwise", engine);
 }
 
 }  // namespace
@@ -111,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t cursor = 0;
     while (!script.AtEnd()) {
         const MaskEngine before = engine;
-        switch (script.Next() % 7) {
+        switch (script.Next() % 8) {
             case 0:
                 engine.SetText(script.Text());
                 break;
@@ -157,6 +162,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 engine.Erase(from, to);
                 break;
             }
+            case 7:
+                if (!engine.SetWholeText(script.Text()) && !(engine == before)) {
+                    Fail("refused paste changed", engine);
+                }
+                break;
         }
         CheckShape(engine, layout);
     }

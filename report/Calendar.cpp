@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 namespace vel {
 
@@ -14,6 +13,32 @@ constexpr sys_days kEpoch = sys_days{year{1899} / 12 / 30};
 
 sys_days AsSysDays(int day) { return kEpoch + days{day}; }
 int AsDay(sys_days d) { return static_cast<int>((d - kEpoch).count()); }
+
+// value in decimal, zero-padded to width digits (value >= 0); a report labels every
+// day of its range, so this is on a hot path where snprintf is not.
+void AppendPadded(std::string& text, int value, int width) {
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < 11);
+    for (int i = n; i < width; ++i) text += '0';
+    while (n > 0) text += digits[--n];
+}
+
+std::string DateText(const CivilDate& date, bool withDay) {
+    std::string text;
+    text.reserve(10);
+    AppendPadded(text, date.Year, 4);
+    text += '-';
+    AppendPadded(text, date.Month, 2);
+    if (withDay) {
+        text += '-';
+        AppendPadded(text, date.Day, 2);
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -40,12 +65,7 @@ bool TryDayOfDate(int y, int m, int d, int& result) {
     return true;
 }
 
-std::string DayText(int day) {
-    const CivilDate date = DateOfDay(day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.Year, date.Month, date.Day);
-    return text;
-}
+std::string DayText(int day) { return DateText(DateOfDay(day), true); }
 
 std::optional<int> ParseDayText(const std::string& text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
@@ -91,20 +111,19 @@ int GroupStart(int day, Grouping by) {
 }
 
 std::string GroupLabel(int day, Grouping by) {
-    char text[32];
     switch (by) {
         case Grouping::Day:
             return DayText(day);
         case Grouping::Week: {
             const IsoWeek week = IsoWeekOfDay(day);
-            std::snprintf(text, sizeof text, "%04d-W%02d", week.Year, week.Week);
+            std::string text;
+            AppendPadded(text, week.Year, 4);
+            text += "-W";
+            AppendPadded(text, week.Week, 2);
             return text;
         }
-        case Grouping::Month: {
-            const CivilDate date = DateOfDay(day);
-            std::snprintf(text, sizeof text, "%04d-%02d", date.Year, date.Month);
-            return text;
-        }
+        case Grouping::Month:
+            return DateText(DateOfDay(day), false);
     }
     return {};
 }

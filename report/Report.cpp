@@ -36,14 +36,51 @@ DayRange DaysWithSessions(std::span<const ProjectSessions> projects) {
 
 namespace {
 
+// The days from the first usable session of each list to the end of its last: the
+// days with sessions when the lists are in order of begin, as the program keeps them.
+// The pass over the sessions tells whether any lies outside it.
+DayRange ProvisionalDays(std::span<const ProjectSessions> projects) {
+    double first = kLastUsableDay, last = -1;
+    const auto usable = [](TDateTime begin, double length) {
+        return begin >= 0 && begin < kLastUsableDay && length - length == 0;
+    };
+    for (const ProjectSessions& p : projects) {
+        const TSession* s = p.Sessions.data();
+        const std::size_t count = p.Sessions.size();
+        const auto lengthAt = [&](std::size_t i) {
+            return static_cast<std::ptrdiff_t>(i) == p.RunningIndex ? p.RunningLength
+                                                                    : s[i].SessionLength;
+        };
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!usable(s[i].SessionBegin, lengthAt(i))) continue;
+            first = std::min(first, s[i].SessionBegin);
+            break;
+        }
+        for (std::size_t i = count; i-- > 0;) {
+            const double length = lengthAt(i);
+            if (!usable(s[i].SessionBegin, length)) continue;
+            last = std::max(last, length > 0 ? s[i].SessionBegin + length + kOneHour : s[i].SessionBegin);
+            break;
+        }
+    }
+    if (last < first) return {};
+    return {static_cast<int>(first), static_cast<int>(std::min(last, kLastUsableDay - 1))};
+}
+
 // Adds the sessions' time to the days of the range.
 class DayAccumulator {
 public:
-    DayAccumulator(const DayRange& range, const LocalTimeline& timeline)
-        : range_(range), timeline_(timeline), regular_(static_cast<std::size_t>(range.DayCount())) {
+    // trackOutside: tell whether some session reaches outside the range as the days
+    // with sessions are counted (a begin before it, or an end, with an hour of margin,
+    // after it).
+    DayAccumulator(const DayRange& range, const LocalTimeline& timeline, bool trackOutside)
+        : range_(range), timeline_(timeline), regular_(static_cast<std::size_t>(range.DayCount())),
+          trackOutside_(trackOutside) {
         for (int d = range.FirstDay; d <= range.LastDay; ++d) {
             regular_[static_cast<std::size_t>(d - range.FirstDay)] = timeline.IsRegularDay(d);
         }
+        // The quick way never looks at the margin; on the last day it must.
+        if (trackOutside && !regular_.empty()) regular_.back() = false;
         if (!range.Empty()) {
             utcFirst_ = timeline.ToUtc(range.FirstDay);
             utcEnd_ = timeline.ToUtc(range.LastDay + 1.0);
@@ -65,6 +102,11 @@ public:
     // Adds one session to days (the range's day totals of its project). True when
     // some part of it lies in the range.
     bool Add(TDateTime begin, double length, double* days) const {
+        if (trackOutside_ &&
+            (begin < range_.FirstDay ||
+             (length > 0 ? begin + length + kOneHour : begin) >= range_.LastDay + 1.0)) {
+            outside_ = true;
+        }
         const int day = static_cast<int>(begin);  // begin >= 0: truncation is floor
         const unsigned index = static_cast<unsigned>(day - range_.FirstDay);
         if (length <= 0) {
@@ -101,8 +143,7 @@ public:
         return AddAcrossDays(begin, length, days);
     }
 
-    double UtcFirst() const { return utcFirst_; }
-    double UtcEnd() const { return utcEnd_; }
+    bool SawOutside() const { return outside_; }
 
 private:
     bool AddAcrossDays(TDateTime begin, double length, double* days) const {
@@ -134,6 +175,8 @@ private:
     const LocalTimeline& timeline_;
     std::vector<char> regular_;
     double utcFirst_ = 0, utcEnd_ = 0;
+    bool trackOutside_;
+    mutable bool outside_ = false;
 };
 
 }  // namespace
@@ -142,12 +185,15 @@ Report BuildReport(std::span<const ProjectSessions> projects, const ReportReques
                    const UtcOffsetFunction& offsetAt) {
     Report report;
     report.By = request.By;
-    report.Range = request.Range ? *request.Range : DaysWithSessions(projects);
+    // Without a range, the days from the first session to the last; the lists are
+    // almost always in order, so those are found at their ends, and the pass checks it.
+    const bool provisional = !request.Range;
+    report.Range = request.Range ? *request.Range : ProvisionalDays(projects);
     const DayRange range = report.Range;
     const std::size_t dayCount = static_cast<std::size_t>(range.DayCount());
     const LocalTimeline timeline(range.Empty() ? 0 : range.FirstDay,
                                  range.Empty() ? 0 : range.LastDay, offsetAt);
-    const DayAccumulator accumulator(range, timeline);
+    const DayAccumulator accumulator(range, timeline, provisional);
 
     std::vector<std::vector<double>> dayTotals(projects.size());
     for (std::size_t p = 0; p < projects.size(); ++p) {
@@ -186,22 +232,26 @@ Report BuildReport(std::span<const ProjectSessions> projects, const ReportReques
             }
             const std::size_t index = accumulator.SameDayIndex(begin, length);
             if (index < dayCount && !request.WithSessions) {
-                // The sessions that follow on the same day, two at a time and without a
-                // branch per test; the first pair that fails goes the long way.
+                // The sessions that follow on the same day, four at a time and without a
+                // branch per test; from the first four that do not all fit, one by one.
                 const double dayStart = static_cast<int>(begin), dayEnd = dayStart + 1;
                 const std::size_t stop =
                     project.RunningIndex > static_cast<std::ptrdiff_t>(i) ? project.RunningIndex : count;
-                double runA = length, runB = 0;
+                double runA = length, runB = 0, runC = 0, runD = 0;
                 std::size_t j = i + 1;
-                for (; j + 1 < stop; j += 2) {
-                    const double b0 = sessions[j].SessionBegin, l0 = sessions[j].SessionLength;
-                    const double b1 = sessions[j + 1].SessionBegin, l1 = sessions[j + 1].SessionLength;
-                    const bool ok = (b0 >= dayStart) & (b0 + l0 <= dayEnd) & (l0 > 0) &
-                                    (b1 >= dayStart) & (b1 + l1 <= dayEnd) & (l1 > 0);
-                    if (!ok) break;
-                    runA += l0;
-                    runB += l1;
+                const auto fits = [&](std::size_t k) {
+                    const double b = sessions[k].SessionBegin, l = sessions[k].SessionLength;
+                    return (b >= dayStart) & (b + l <= dayEnd) & (l > 0);
+                };
+                for (; j + 3 < stop; j += 4) {
+                    if (!(fits(j) & fits(j + 1) & fits(j + 2) & fits(j + 3))) break;
+                    runA += sessions[j].SessionLength;
+                    runB += sessions[j + 1].SessionLength;
+                    runC += sessions[j + 2].SessionLength;
+                    runD += sessions[j + 3].SessionLength;
                 }
+                runA += runC;
+                runB += runD;
                 if (index != current) {
                     days[current] += sumA + sumB;
                     current = index;
@@ -230,6 +280,13 @@ Report BuildReport(std::span<const ProjectSessions> projects, const ReportReques
         }
         days[current] += sumA + sumB;
         dayTotals[p].pop_back();
+    }
+
+    if (provisional && accumulator.SawOutside()) {
+        // A list out of order: count again over the days that all its sessions touch.
+        ReportRequest exact = request;
+        exact.Range = DaysWithSessions(projects);
+        return BuildReport(projects, exact, offsetAt);
     }
 
     // Days into groups: consecutive days with the same group start.

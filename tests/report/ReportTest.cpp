@@ -254,6 +254,77 @@ TEST(ReportTest, WithoutARangeTheDaysOfTheSessions) {
     EXPECT_EQ(none.Total, 0);
 }
 
+// Without a range the days are taken from the ends of the lists, which are in order of
+// begin; a list out of order, or one whose long session outlasts its last, still gets
+// every day its sessions touch.
+TEST(ReportTest, WithoutARangeEverySessionCounts) {
+    const struct {
+        const char* What;
+        std::vector<Piece> Sessions;
+        const char* First;
+        const char* Last;
+        double Hours;
+    } cases[] = {
+        {"in order", {{Local(2026, 12, 21, 9), 1}, {Local(2026, 12, 23, 9), 1}}, "2026-12-21",
+         "2026-12-23", 2},
+        {"the last crosses midnight", {{Local(2026, 12, 21, 9), 1}, {Local(2026, 12, 23, 23), 2}},
+         "2026-12-21", "2026-12-24", 3},
+        {"a long one outlasts the last",
+         {{Local(2026, 12, 21, 9), 72}, {Local(2026, 12, 22, 9), 1}},
+         "2026-12-21", "2026-12-24", 73},
+        {"out of order", {{Local(2026, 12, 23, 9), 1}, {Local(2026, 12, 20, 9), 1}, {Local(2026, 12, 22, 9), 1}},
+         "2026-12-20", "2026-12-23", 3},
+        {"damaged ends", {{NAN, 1}, {Local(2026, 12, 22, 9), 1}, {Local(2026, 12, 21, 9), 1}, {-1, 1}},
+         "2026-12-21", "2026-12-22", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const Report r = RunOne(c.Sessions, std::nullopt, Grouping::Day, FixedZone(0));
+        EXPECT_EQ(DayText(r.Range.FirstDay), c.First);
+        EXPECT_EQ(DayText(r.Range.LastDay), c.Last);
+        EXPECT_NEAR(r.Total * 24, c.Hours, 1e-8);
+        // The same as the days found by looking at every session.
+        static std::vector<TSession> sessions;
+        sessions.clear();
+        for (const Piece& p : c.Sessions) sessions.push_back(TSession{p.Begin, Hours(p.LengthHours)});
+        const ProjectSessions project{"Alpha", sessions};
+        EXPECT_EQ(r.Range, DaysWithSessions(std::span(&project, 1)));
+    }
+}
+
+// Sessions in order of begin take the quick ways (several of one day at once, the
+// days found from the list's ends); listing the sessions takes them one by one. Both
+// give the same days.
+TEST(ReportTest, QuickWaysGiveTheSameDays) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> gap(0, Hours(3));
+    std::exponential_distribution<double> hours(1.5);
+    std::vector<TSession> sessions;
+    double at = Local(2026, 3, 1);
+    for (int i = 0; i < 20000; ++i) {
+        at += gap(random);
+        sessions.push_back(TSession{at, Hours(hours(random))});
+    }
+    sessions[5000].SessionLength = std::nan("");
+    sessions[7000].SessionLength = -Hours(1);
+    const ProjectSessions project{"Alpha", sessions, 12000, Hours(30)};
+    for (Grouping by : {Grouping::Day, Grouping::Week}) {
+        ReportRequest quick;
+        quick.By = by;
+        ReportRequest oneByOne = quick;
+        oneByOne.WithSessions = true;
+        const Report a = BuildReport(std::span(&project, 1), quick, CentralEurope());
+        const Report b = BuildReport(std::span(&project, 1), oneByOne, CentralEurope());
+        EXPECT_EQ(a.Range, DaysWithSessions(std::span(&project, 1)));
+        ASSERT_EQ(a.Groups.size(), b.Groups.size());
+        for (std::size_t g = 0; g < a.Groups.size(); ++g) {
+            EXPECT_NEAR(a.Groups[g].Total, b.Groups[g].Total, 1e-9) << a.Groups[g].Label;
+        }
+        EXPECT_EQ(a.LeftOut, 1);
+        EXPECT_EQ(b.Sessions.size(), sessions.size() - 1);
+    }
+}
+
 TEST(ReportTest, TotalsPerProject) {
     const std::vector<TSession> a{{Local(2026, 12, 21, 9), Hours(1)}, {Local(2026, 12, 22, 9), Hours(2)}};
     const std::vector<TSession> b{{Local(2026, 12, 22, 23), Hours(3)}};

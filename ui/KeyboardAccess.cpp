@@ -16,9 +16,6 @@ namespace vel {
 
 namespace {
 
-// Marks the windows that always show their focus.
-constexpr const char* kShowsFocus = "velShowsFocus";
-
 bool IsEnter(const QKeyEvent& event) {
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
     return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
@@ -43,8 +40,11 @@ private:
         const QEvent::Type type = event->type();
         if (type == QEvent::Show) {
             // Qt forgets the mark at every showing, before the window hears of it.
+            // Every window and dialog gets it, also those that never call
+            // ApplyKeyboardAccess; menus and tips have no focus to show.
             auto* window = qobject_cast<QWidget*>(watched);
-            if (window && window->isWindow() && window->property(kShowsFocus).toBool())
+            if (window && window->isWindow() &&
+                (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
                 window->setAttribute(Qt::WA_KeyboardFocusChange);
             return false;
         }
@@ -117,7 +117,6 @@ void ApplyKeyboardAccess(QWidget* window) {
     }
     // Styles draw the focus only in a window marked so, which Qt does at the first
     // Tab: the focus a dialog opens with, on OK for Enter, would go unseen.
-    window->setProperty(kShowsFocus, true);
     window->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 

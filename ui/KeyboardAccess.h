@@ -10,6 +10,8 @@ class QWidget;
 namespace vel {
 
 // For a top-level window, before it is shown; more than one call does no harm.
+// The first call sets this up for the whole program: from then on every window
+// and dialog, also one that never calls it (a message box), behaves so.
 void ApplyKeyboardAccess(QWidget* window);
 
 }  // namespace vel

@@ -2,6 +2,7 @@
 // grid, Enter presses the focused button, and the focus can be seen.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTableView>
@@ -125,6 +126,30 @@ TEST_F(MainFormKeyboardTest, TheFocusedControlShowsItsFocus) {
     QTest::mouseClick(Find<QPushButton>("ButtonMoreLess"), Qt::LeftButton);
     QTest::mouseClick(Find<QPushButton>("ButtonMoreLess"), Qt::LeftButton);
     EXPECT_NE(looks(button), looks(list));
+}
+
+// A window that never asked for it behaves the same, once the program's first
+// window has set the keyboard up: its focus shows, Enter presses its buttons.
+TEST_F(MainFormKeyboardTest, AnyOtherWindowBehavesTheSame) {
+    QDialog other(form.get());
+    auto* first = new QPushButton(QStringLiteral("First"), &other);
+    auto* second = new QPushButton(QStringLiteral("Second"), &other);
+    first->setAutoDefault(false);
+    second->setGeometry(0, 40, 80, 25);
+    other.show();
+    other.activateWindow();
+    QApplication::setActiveWindow(&other);
+    QCoreApplication::processEvents();
+    first->setFocus(Qt::OtherFocusReason);
+    const QImage focused = first->grab().toImage();
+    second->setFocus(Qt::OtherFocusReason);
+    EXPECT_NE(focused, first->grab().toImage());
+
+    first->setFocus(Qt::OtherFocusReason);
+    QSignalSpy clicked(first, &QPushButton::clicked);
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(clicked.count(), 1);
+    other.hide();
 }
 
 // The current item of the grid and of the project list is framed while its view

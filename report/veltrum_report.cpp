@@ -1,5 +1,9 @@
 // veltrum-report: prints the report of a folder's projects; see --help.
 #include <cstdio>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -7,6 +11,10 @@
 #include "report/ReportTool.h"
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // CSV and iCalendar end their lines with CRLF themselves; text mode would double the CR.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     vel::SystemClock clock;
     const vel::ReportToolContext context{vel::DefaultFileSystem(), clock, vel::SystemUtcOffset(),

@@ -66,6 +66,23 @@ check "the first is the hour of 2025-12-09" \
 counted=$(awk -F, 'NR == 3 { print $4 }' "$E2E_TMP/final.csv")
 check "the new one counted a few seconds ($counted s)" between "$counted" 2 60
 
+# --- the report window: from the menu bar by its mnemonic, closed with Esc
+activate "$w"
+xdotool key alt+r
+wait_titled Report 10 || fail "no \"Report\" window after Alt+R"
+report_win=$TITLED_WIN
+sleep 0.5
+grab "$report_win" "$SHOT_DIR/report-window.png"
+log "screenshot: $SHOT_DIR/report-window.png"
+win_geometry "$report_win"
+check "the report window is of a usable size (${WIN_W}x$WIN_H)" test "$WIN_W" -ge 400 -a "$WIN_H" -ge 300
+# Its bars are drawn in the highlight colour: some saturated pixels in the chart.
+sat=$(convert "$SHOT_DIR/report-window.png" -colorspace HSL -channel G -separate -format '%[fx:maxima]' info:)
+check "the chart shows a bar (saturation $sat)" gt "$sat" 0.3
+activate "$report_win"
+xdotool key Escape
+check "Esc closes it" wait_until 5 eval '! find_titled Report'
+
 # --- installed beside veltrum, the tool reads its own folder through the link in bin/
 prefix="$E2E_TMP/prefix"
 cmake --install "$3" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&1 || fail "cmake --install failed"

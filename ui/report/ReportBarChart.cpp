@@ -9,19 +9,29 @@ namespace vel {
 
 namespace {
 
-// A round number of hours at or above the highest bar: 1, 2, 5, 10, 20, ...
-double NiceTop(double hours) {
-    if (hours <= 0) return 1;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(hours)));
+// A round number at or above the highest bar: 1, 2, 5, 10, 20, ... (or a tenth of those).
+double NiceTop(double value) {
+    if (value <= 0) return 1;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(value)));
     for (double step : {1.0, 2.0, 5.0, 10.0}) {
-        if (hours <= step * magnitude) return step * magnitude;
+        if (value <= step * magnitude * (1 + 1e-12)) return step * magnitude;
     }
     return 10 * magnitude;
 }
 
-QString HoursText(double hours) {
-    return hours == std::floor(hours) ? QStringLiteral("%1 h").arg(hours, 0, 'f', 0)
-                                      : QStringLiteral("%1 h").arg(hours, 0, 'f', 1);
+// The axis counts in hours, or in minutes or seconds when the bars are short.
+struct AxisUnit {
+    double PerHour;
+    const char* Name;
+};
+AxisUnit UnitFor(double highestHours) {
+    if (highestHours >= 1 || highestHours <= 0) return {1, "h"};
+    if (highestHours * 60 >= 1) return {60, "min"};
+    return {3600, "s"};
+}
+
+QString AxisText(double value, const AxisUnit& unit) {
+    return QStringLiteral("%1 %2").arg(QString::number(value, 'g', 3), QString::fromLatin1(unit.Name));
 }
 
 }  // namespace
@@ -45,8 +55,10 @@ ReportBarChart::Layout ReportBarChart::ComputeLayout() const {
     const QFontMetrics fm = fontMetrics();
     double highest = 0;
     for (const Bar& b : bars_) highest = std::max(highest, b.Hours);
-    layout.Top = NiceTop(highest);
-    const int axisWidth = fm.horizontalAdvance(HoursText(layout.Top)) + 8;
+    const AxisUnit unit = UnitFor(highest);
+    layout.Top = NiceTop(highest * unit.PerHour) / unit.PerHour;
+    layout.TopText = AxisText(layout.Top * unit.PerHour, unit);
+    const int axisWidth = fm.horizontalAdvance(layout.TopText) + 8;
     const int lineHeight = fm.height();
     layout.Plot = QRect(axisWidth, lineHeight / 2 + 2, width() - axisWidth - 6,
                         height() - lineHeight / 2 - 2 - lineHeight - 6);
@@ -88,7 +100,7 @@ void ReportBarChart::paintEvent(QPaintEvent*) {
     painter.drawLine(layout.Plot.bottomLeft(), layout.Plot.bottomRight());
     painter.drawLine(layout.Plot.bottomLeft(), layout.Plot.topLeft());
     const QRect topText(0, layout.Plot.top() - fm.height() / 2, layout.Plot.left() - 4, fm.height());
-    painter.drawText(topText, Qt::AlignRight | Qt::AlignVCenter, HoursText(layout.Top));
+    painter.drawText(topText, Qt::AlignRight | Qt::AlignVCenter, layout.TopText);
     const QRect zeroText(0, layout.Plot.bottom() - fm.height() / 2, layout.Plot.left() - 4,
                          fm.height());
     painter.drawText(zeroText, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));

@@ -25,6 +25,9 @@ public:
     // The rectangle a bar is painted in, in widget pixels; empty for a bar of no time.
     QRect BarRect(std::size_t index) const;
 
+    // The label at the top of the axis: "5 h", "20 min", "5 s".
+    QString TopLabel() const { return ComputeLayout().TopText; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -35,6 +38,7 @@ private:
     struct Layout {
         QRect Plot;        // where the bars stand
         double Top = 1;    // hours at the plot's top edge
+        QString TopText;   // and its label
         int LabelEvery = 1;
     };
     Layout ComputeLayout() const;

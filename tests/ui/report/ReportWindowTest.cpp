@@ -136,8 +136,31 @@ TEST_F(ReportWindowTest, ThisWeekPerDayForEveryProject) {
     EXPECT_GT(chart->BarRect(0).height(), chart->BarRect(2).height());
     EXPECT_GT(chart->BarRect(2).height(), chart->BarRect(1).height());
     EXPECT_TRUE(chart->BarRect(3).isEmpty());
+    EXPECT_EQ(chart->TopLabel().toStdString(), "2 h");
     EXPECT_EQ(Find<QLabel>("TotalLabel")->text().toStdString(), "2026-12-21 to 2026-12-27: 4h 30m 0s");
     EXPECT_FALSE(Find<QDateEdit>("FromEdit")->isEnabled());
+}
+
+TEST(ReportBarChartTest, AxisCountsInAUnitThatFits) {
+    const struct {
+        double Hours;
+        const char* Top;
+    } cases[] = {{0, "1 h"}, {4.5, "5 h"}, {12, "20 h"}, {167, "200 h"}, {1, "1 h"},
+                 {0.75, "50 min"}, {0.1, "10 min"}, {3.0 / 3600, "5 s"}, {0.4 / 3600, "0.5 s"}};
+    ReportBarChart chart;
+    chart.resize(400, 150);
+    for (const auto& c : cases) {
+        chart.SetBars({{QStringLiteral("12-21"), c.Hours}, {QStringLiteral("12-22"), c.Hours / 2}});
+        EXPECT_EQ(chart.TopLabel().toStdString(), c.Top) << c.Hours;
+        // The highest bar stays inside the chart and takes a fair part of its height.
+        if (c.Hours > 0) {
+            EXPECT_GE(chart.BarRect(0).top(), 0) << c.Hours;
+            EXPECT_GE(chart.BarRect(0).height(), chart.height() / 4) << c.Hours;
+            EXPECT_GT(chart.BarRect(0).height(), chart.BarRect(1).height()) << c.Hours;
+        } else {
+            EXPECT_TRUE(chart.BarRect(0).isEmpty());
+        }
+    }
 }
 
 TEST_F(ReportWindowTest, RangesAndGroupingsByKeyboard) {

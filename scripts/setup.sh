@@ -13,7 +13,7 @@ build=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libx11-dev libxss-dev fonts-dejavu-core
 )
-desktop=(xvfb xauth openbox trayer xdotool x11-utils imagemagick)
+desktop=(xvfb openbox trayer xdotool x11-utils imagemagick)
 # The report tool's tests read its calendar files back with the system's Python.
 test=(libgtest-dev libgmock-dev libbenchmark-dev wmctrl python3-icalendar)
 

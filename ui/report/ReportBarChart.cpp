@@ -77,8 +77,9 @@ QRect ReportBarChart::BarRect(std::size_t index) const {
     const Layout layout = ComputeLayout();
     const double slot = static_cast<double>(layout.Plot.width()) / bars_.size();
     const int gap = slot >= 6 ? std::max(1, static_cast<int>(slot / 5)) : 0;
-    const int left = layout.Plot.left() + static_cast<int>(index * slot) + gap / 2;
-    const int w = std::max(1, static_cast<int>(slot) - gap);
+    // A few bars in a wide chart stay bars, not walls.
+    const int w = std::clamp(static_cast<int>(slot) - gap, 1, fontMetrics().height() * 4);
+    const int left = layout.Plot.left() + static_cast<int>((index + 0.5) * slot) - w / 2;
     const int h = static_cast<int>(std::lround(layout.Plot.height() *
                                                std::min(1.0, bars_[index].Hours / layout.Top)));
     return QRect(left, layout.Plot.bottom() - h + 1, w, std::max(h, 1));

@@ -16,6 +16,7 @@ std::string FileNameProblem(std::string_view stem, std::string_view suffix = {})
 
 // The texts the per-system rules use.
 std::string RefusedCharacterProblem(char ch);
+std::string DeviceNameProblem();
 std::string TooLongProblem(std::size_t stemBytes, std::size_t mostStemBytes);
 
 }  // namespace vel

@@ -2,7 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Paths.h"
-#include "platform/WinText.h"
+#include "platform/WinPath.h"
 
 namespace vel {
 
@@ -16,6 +16,7 @@ public:
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     HANDLE Get() const { return h_; }
+    void Release() { h_ = INVALID_HANDLE_VALUE; }
     bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
     void Close() {
         if (Valid()) CloseHandle(h_);
@@ -26,17 +27,110 @@ private:
     HANDLE h_;
 };
 
-// A plain file on disk: no folder, no link or junction, no device.
-bool IsPlainFile(HANDLE h) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    return GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
-           (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+// Share mode 0: no other program may open the file while we hold it. The reparse
+// point itself is opened, so a link is seen rather than followed.
+HANDLE OpenExclusive(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags = 0) {
+    return CreateFileW(path.c_str(), access, 0, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL | flags, nullptr);
 }
 
-// Share mode 0: no other program may open the file while we hold it.
-HANDLE OpenExclusive(const std::wstring& path, DWORD access, DWORD disposition) {
-    return CreateFileW(path.c_str(), access, 0, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+struct FileIdentity {
+    DWORD Volume = 0;
+    DWORD IndexHigh = 0;
+    DWORD IndexLow = 0;
+    DWORD Attributes = 0;
+    bool operator==(const FileIdentity& o) const {
+        return Volume == o.Volume && IndexHigh == o.IndexHigh && IndexLow == o.IndexLow;
+    }
+};
+
+bool Identify(HANDLE h, FileIdentity& id) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)) return false;
+    id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow,
+          info.dwFileAttributes};
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// Opens an existing plain file for this program alone: no folder, no device, no
+// symbolic link or junction. A file with a reparse point of another kind (a cloud
+// placeholder, a deduplicated file) is opened through its filter, and must still be
+// the very file that was looked at. Invalid when refused; GetLastError() tells why
+// when the system refused.
+HANDLE OpenPlainFile(const std::wstring& path, DWORD access, FileIdentity* identity = nullptr) {
+    Handle first(OpenExclusive(path, access, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT));
+    FileIdentity id;
+    if (!first.Valid()) return INVALID_HANDLE_VALUE;
+    if (!Identify(first.Get(), id)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (identity) *identity = id;
+    if ((id.Attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        const HANDLE plain = first.Get();
+        first.Release();
+        return plain;
+    }
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandleEx(first.Get(), FileAttributeTagInfo, &tag, sizeof tag) ||
+        IsLinkReparseTag(tag.ReparseTag)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    first.Close();
+    Handle served(OpenExclusive(path, access, OPEN_EXISTING));
+    FileIdentity again;
+    if (!served.Valid()) return INVALID_HANDLE_VALUE;
+    if (!Identify(served.Get(), again) || !(again == id)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    const HANDLE plain = served.Get();
+    served.Release();
+    return plain;
+}
+
+// Attributes a replaced file hands on to its successor.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// A new file of our own beside the target, "vel" + four hex digits + ".tmp" (the
+// pattern the leftover clean-up knows), made with CREATE_NEW so nothing already
+// there is opened. Unlike GetTempFileNameW it works in folders of any length.
+HANDLE CreateTemporary(const std::wstring& dir, std::wstring& made) {
+    static const wchar_t kHex[] = L"0123456789ABCDEF";
+    const DWORD start = GetTickCount() ^ (GetCurrentProcessId() << 8);
+    int refused = 0;
+    for (DWORD i = 0; i < 0x10000; ++i) {
+        const DWORD n = (start + i) & 0xFFFF;
+        if (n == 0) continue;
+        std::wstring name = dir + L"vel";
+        for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(n >> shift) & 0xF];
+        name += L".tmp";
+        const HANDLE h = OpenExclusive(name, GENERIC_WRITE, CREATE_NEW);
+        if (h != INVALID_HANDLE_VALUE) {
+            made = name;
+            return h;
+        }
+        const DWORD error = GetLastError();
+        // A folder of that name answers "access denied"; a folder that takes no new
+        // file answers the same every time.
+        if (error == ERROR_ACCESS_DENIED && ++refused < 16) continue;
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// The folder part of a long path, with its trailing separator.
+std::wstring FolderOf(const std::wstring& path) {
+    const std::size_t cut = path.find_last_of(L'\\');
+    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+}
+
+std::wstring FolderPattern(const std::string& dir, const wchar_t* pattern) {
+    std::wstring folder = Win32Path(dir.empty() ? std::string(".") : dir);
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    return folder + pattern;
 }
 
 bool WriteAll(HANDLE h, std::string_view data) {
@@ -49,7 +143,61 @@ bool WriteAll(HANDLE h, std::string_view data) {
     return true;
 }
 
-// "vel", one to four hex digits, ".tmp": the names GetTempFileNameW makes with our prefix.
+// Attributes a replaced file hands on to its successor.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// A new file of our own beside the target, "vel" + four hex digits + ".tmp" (the
+// pattern the leftover clean-up knows), made with CREATE_NEW so nothing already
+// there is opened. Unlike GetTempFileNameW it works in folders of any length.
+HANDLE CreateTemporary(const std::wstring& dir, std::wstring& made) {
+    static const wchar_t kHex[] = L"0123456789ABCDEF";
+    const DWORD start = GetTickCount() ^ (GetCurrentProcessId() << 8);
+    int refused = 0;
+    for (DWORD i = 0; i < 0x10000; ++i) {
+        const DWORD n = (start + i) & 0xFFFF;
+        if (n == 0) continue;
+        std::wstring name = dir + L"vel";
+        for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(n >> shift) & 0xF];
+        name += L".tmp";
+        const HANDLE h = OpenExclusive(name, GENERIC_WRITE, CREATE_NEW);
+        if (h != INVALID_HANDLE_VALUE) {
+            made = name;
+            return h;
+        }
+        const DWORD error = GetLastError();
+        // A folder of that name answers "access denied"; a folder that takes no new
+        // file answers the same every time.
+        if (error == ERROR_ACCESS_DENIED && ++refused < 16) continue;
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// The folder part of a long path, with its trailing separator.
+std::wstring FolderOf(const std::wstring& path) {
+    const std::size_t cut = path.find_last_of(L'\\');
+    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+}
+
+std::wstring FolderPattern(const std::string& dir, const wchar_t* pattern) {
+    std::wstring folder = Win32Path(dir.empty() ? std::string(".") : dir);
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    return folder + pattern;
+}
+
+bool WriteAll(HANDLE h, std::string_view data) {
+    while (!data.empty()) {
+        const DWORD chunk = data.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(data.size());
+        DWORD written = 0;
+        if (!WriteFile(h, data.data(), chunk, &written, nullptr) || written == 0) return false;
+        data.remove_prefix(written);
+    }
+    return true;
+}
+
+// "vel", one to four hex digits, ".tmp": the names CreateTemporary makes, and those
+// that GetTempFileNameW made with our prefix in earlier versions.
 bool IsTemporaryName(const std::wstring& name) {
     if (name.size() < 8 || name.size() > 11) return false;
     const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; };
@@ -69,9 +217,9 @@ bool IsTemporaryName(const std::wstring& name) {
 void NativeFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBytes,
                                    std::uint64_t blockSize,
                                    const std::function<char*(std::size_t)>& destination) {
-    Handle file(OpenExclusive(Widen(path), GENERIC_READ, OPEN_EXISTING));
+    Handle file(OpenPlainFile(Win32Path(path), GENERIC_READ));
     LARGE_INTEGER fileSize{};
-    if (!file.Valid() || !IsPlainFile(file.Get()) || !GetFileSizeEx(file.Get(), &fileSize)) {
+    if (!file.Valid() || !GetFileSizeEx(file.Get(), &fileSize)) {
         throw EFOpenError(path);
     }
     std::uint64_t size = static_cast<std::uint64_t>(fileSize.QuadPart);
@@ -123,47 +271,53 @@ private:
 
 std::unique_ptr<FileHold> NativeFileSystem::HoldTarget(const std::string& path) {
     // Share mode 0 keeps every other program from saving it meanwhile.
-    const HANDLE h = OpenExclusive(Widen(path), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    const HANDLE h = OpenPlainFile(Win32Path(path), GENERIC_READ | GENERIC_WRITE);
     if (h == INVALID_HANDLE_VALUE) {
         if (GetLastError() == ERROR_FILE_NOT_FOUND) return nullptr;
         throw EFCreateError(path);
     }
-    auto held = std::make_unique<WinFileHold>(h);
-    if (!IsPlainFile(h)) throw EFCreateError(path);
-    return held;
+    return std::make_unique<WinFileHold>(h);
 }
 
 std::unique_ptr<WritableFile> NativeFileSystem::CreateTemporaryBeside(const std::string& path,
                                                                      std::string& tmpPath) {
-    // A new file of our own with a short unique name ("velXXXX.tmp"): nothing that sat
-    // there before is opened, and a target whose name fills the limit saves too.
-    std::wstring dir = Widen(ExtractFilePath(path));
-    if (dir.empty()) dir = L".";
-    wchar_t made[MAX_PATH];
-    if (GetTempFileNameW(dir.c_str(), L"vel", 0, made) == 0) throw EFCreateError(path);
-    const std::wstring tmp = made;
+    const std::wstring target = Win32Path(path);
+    std::wstring tmp;
+    Handle out(CreateTemporary(FolderOf(target), tmp));
+    if (!out.Valid()) throw EFCreateError(path);
     tmpPath = Narrow(tmp);
-
-    const HANDLE h = OpenExclusive(tmp, GENERIC_WRITE, OPEN_EXISTING);
-    if (h == INVALID_HANDLE_VALUE || !IsPlainFile(h)) {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-        DeleteFileW(tmp.c_str());
-        throw EFCreateError(path);
+    // A hidden or system file stays so after its save, as the POSIX side keeps the
+    // mode. (The attributes can be read while the target is held.)
+    const DWORD old = GetFileAttributesW(target.c_str());
+    if (old != INVALID_FILE_ATTRIBUTES && (old & kKeptAttributes) != 0) {
+        FILE_BASIC_INFO basic{};
+        if (!GetFileInformationByHandleEx(out.Get(), FileBasicInfo, &basic, sizeof basic)) {
+            out.Close();
+            DeleteFileW(tmp.c_str());
+            throw EFCreateError(path);
+        }
+        basic.FileAttributes = old & kKeptAttributes;
+        if (!SetFileInformationByHandle(out.Get(), FileBasicInfo, &basic, sizeof basic)) {
+            out.Close();
+            DeleteFileW(tmp.c_str());
+            throw EFCreateError(path);
+        }
     }
+    const HANDLE h = out.Get();
+    out.Release();
     return std::make_unique<WinWritableFile>(h);
 }
 
 bool NativeFileSystem::RenameReplacing(const std::string& from, const std::string& to) {
     // Write-through: the move is on the disk when the call returns.
-    return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
+    return MoveFileExW(Win32Path(from).c_str(), Win32Path(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool NativeFileSystem::SyncFolder(const std::string& dir) {
     // The move wrote through already; flushing the folder too costs little where the
     // file system allows it (NTFS does, for a handle opened with backup semantics).
-    std::wstring folder = Widen(dir);
-    if (folder.empty()) folder = L".";
+    const std::wstring folder = Win32Path(dir.empty() ? std::string(".") : dir);
     Handle h(CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -171,15 +325,13 @@ bool NativeFileSystem::SyncFolder(const std::string& dir) {
 }
 
 bool NativeFileSystem::FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    const DWORD attributes = GetFileAttributesW(Win32Path(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 std::vector<DirEntry> NativeFileSystem::ListDirectory(const std::string& dir) {
     std::vector<DirEntry> entries;
-    std::wstring pattern = Widen(dir);
-    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
-    pattern += L'*';
+    const std::wstring pattern = FolderPattern(dir, L"*");
     WIN32_FIND_DATAW found{};
     const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return entries;
@@ -189,8 +341,10 @@ std::vector<DirEntry> NativeFileSystem::ListDirectory(const std::string& dir) {
         if (a & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) continue;
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
-        const bool regular = (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                                   FILE_ATTRIBUTE_DEVICE)) == 0;
+        // For a reparse point the search gives its tag in dwReserved0.
+        const bool regular = (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0 &&
+                             ((a & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+                              !IsLinkReparseTag(found.dwReserved0));
         entries.push_back({Narrow(name), regular});
     } while (FindNextFileW(search, &found));
     FindClose(search);
@@ -198,19 +352,19 @@ std::vector<DirEntry> NativeFileSystem::ListDirectory(const std::string& dir) {
 }
 
 bool NativeFileSystem::RemoveFile(const std::string& path) {
-    return DeleteFileW(Widen(path).c_str()) != 0;
+    return DeleteFileW(Win32Path(path).c_str()) != 0;
 }
 
 bool NativeFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
     // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.
-    return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), 0) != 0;
+    return MoveFileExW(Win32Path(from).c_str(), Win32Path(to).c_str(), 0) != 0;
 }
 
 int NativeFileSystem::RemoveLeftoverTemporaries(const std::string& dir) {
-    std::wstring folder = Widen(dir);
-    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+    const std::wstring pattern = FolderPattern(dir, L"vel*.tmp");
+    const std::wstring folder = FolderOf(pattern);
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((folder + L"vel*.tmp").c_str(), &found);
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
     int removed = 0;
     do {

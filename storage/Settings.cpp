@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Errors.h"
+#include "platform/RecordText.h"
 
 namespace vel {
 
@@ -20,31 +21,16 @@ std::size_t StoredLength(const TSettings& settings) {
     return std::min<std::size_t>(settings.LastProjectLength, kLastProjectCapacity);
 }
 
-bool IsUtf8Continuation(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-// The longest prefix of at most `limit` bytes that does not split a UTF-8 character.
-// Text that is not UTF-8 (more continuation bytes than a character has) is cut at the limit.
-std::size_t CutLength(const std::string& text, std::size_t limit) {
-    if (text.size() <= limit) return text.size();
-    constexpr std::size_t kMaxContinuationBytes = 3;
-    for (std::size_t back = 0; back <= kMaxContinuationBytes && back < limit; ++back) {
-        if (!IsUtf8Continuation(text[limit - back])) return limit - back;
-    }
-    return limit;
-}
-
 }  // namespace
 
 std::string TSettings::LastProject() const {
-    return std::string(LastProjectChars, StoredLength(*this));
+    return NameFromRecordText(std::string_view(LastProjectChars, StoredLength(*this)));
 }
 
 void TSettings::SetLastProject(const std::string& name) {
-    const std::size_t length = CutLength(name, kLastProjectCapacity);
-    std::memcpy(LastProjectChars, name.data(), length);
-    LastProjectLength = static_cast<std::uint8_t>(length);
+    const std::string stored = NameToRecordText(name, kLastProjectCapacity);
+    std::memcpy(LastProjectChars, stored.data(), stored.size());
+    LastProjectLength = static_cast<std::uint8_t>(stored.size());
 }
 
 TSettingsStore::TSettingsStore(FileSystem& fs, std::string appDir, AutostartStore& autostart,

@@ -27,6 +27,7 @@ struct TSettings {
     std::uint8_t Filler2 = 0;
 
     // The stored name; a damaged length above 100 reads no further than the field.
+    // On Windows the bytes may be code-page text (platform/RecordText.h).
     std::string LastProject() const;
     // Stores at most 100 bytes, cut at a character boundary; bytes beyond the new
     // length keep what they held.

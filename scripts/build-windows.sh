@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Veltrum for 64-bit Windows on Debian 12 and packs
 # dist/veltrum-windows-x64.zip: veltrum.exe with the Qt DLLs and plugins it needs.
-# Also builds the Windows test programs (run them with scripts/test-windows.sh).
+# Also builds the Windows test programs (run them with scripts/test-windows.sh),
+# unless VEL_WIN_TESTS=0.
 #
 # Qt for mingw-w64 comes from, in this order:
 #   VEL_QT_MINGW_ARCHIVE  a .tar.xz holding qt6-mingw/ (as ../shared/cache/ has one);
@@ -79,6 +80,9 @@ cmake -S . -B "$build" -G Ninja \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DVEL_BENCH=OFF
 cmake --build "$build" -j "$jobs" --target veltrum
+if [ "${VEL_WIN_TESTS:-1}" = 1 ]; then
+    cmake --build "$build" -j "$jobs"
+fi
 
 # --- The zip: the executable, the DLLs it loads and the two plugins ----------
 runtime_dirs=("$qt/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"

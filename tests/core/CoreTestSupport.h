@@ -3,8 +3,7 @@
 // are asked, expected file bytes built field by field, and a child process that
 // holds a file locked.
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +39,8 @@ public:
 // by byte rather than copied from memory, so the layout is checked too.
 std::string RecordBytes(const std::vector<TSession>& sessions);
 
-// A forked child that opens path and holds an exclusive flock on it until destroyed.
+// Another process holds path locked until destroyed: POSIX a forked child with an
+// exclusive flock (ChildLock_posix.cpp); Windows a share-mode-0 handle (ChildLock_win.cpp).
 class ChildLock {
 public:
     explicit ChildLock(const std::string& path);
@@ -49,8 +49,8 @@ public:
     ChildLock& operator=(const ChildLock&) = delete;
 
 private:
-    pid_t child_ = -1;
-    int release_ = -1;  // write end; closing it lets the child go
+    struct Holder;
+    std::unique_ptr<Holder> holder_;
 };
 
 }  // namespace vel::test

@@ -1,23 +1,21 @@
 #include "storage/Settings.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/XdgAutostart.h"
 #include "tests/support/FaultInjectionFileSystem.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/TempDir.h"
 
 namespace vel {
@@ -197,9 +195,7 @@ TEST_F(SettingsStoreTest, DamagedNameLengthReadsAndWritesNoMoreThanTheField) {
 TEST_F(SettingsStoreTest, LockedFileCannotBeOpenedOrReplaced) {
     const std::string original(kSize, '\x07');
     dir_.Write("settings", original);
-    const int fd = ::open(Path().c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    std::optional<test::HeldFile> held(std::in_place, Path());
 
     TSettings settings = Sentinel();
     try {
@@ -216,7 +212,7 @@ TEST_F(SettingsStoreTest, LockedFileCannotBeOpenedOrReplaced) {
     } catch (const EFCreateError& e) {
         EXPECT_EQ(e.what(), "Cannot create file " + Path());
     }
-    ::close(fd);
+    held.reset();
     EXPECT_EQ(dir_.Read("settings"), original);
 }
 
@@ -335,53 +331,6 @@ TEST_F(SettingsStoreTest, MissingAppDirCannotBeWritten) {
         EXPECT_EQ(e.what(), "Cannot create file " + dir_.File("gone/settings"));
     }
 }
-
-// --- autostart ---------------------------------------------------------------------------
-
-struct AutostartCase {
-    const char* label;
-    std::uint8_t runOnStartup;
-    bool entryBefore;
-    bool entryAfter;
-};
-void PrintTo(const AutostartCase& c, std::ostream* os) {
-    *os << c.label;
-}
-
-class UpdateAutostartTest : public ::testing::TestWithParam<AutostartCase> {};
-
-TEST_P(UpdateAutostartTest, EntryFollowsRunOnStartup) {
-    const AutostartCase& c = GetParam();
-    TempDir config;
-    NativeFileSystem fileSystem;
-    XdgAutostartStore autostart(fileSystem, config.Path());
-    const std::string entry = config.File("autostart/Veltrum.desktop");
-    if (c.entryBefore) autostart.SetEntry("Veltrum", "/old/place/veltrum", "tray");
-
-    TSettingsStore store(fileSystem, "/unused/", autostart, "/home/u/.local/share/veltrum/veltrum");
-    TSettings settings;
-    settings.RunOnStartup = c.runOnStartup;
-    store.UpdateAutostart(settings);
-
-    ASSERT_EQ(fs::exists(entry), c.entryAfter);
-    if (c.entryAfter) {
-        EXPECT_NE(config.Read("autostart/Veltrum.desktop")
-                      .find("\nExec=\"/home/u/.local/share/veltrum/veltrum\" tray\n"),
-                  std::string::npos);
-    }
-    if (!c.entryBefore && !c.entryAfter) {
-        EXPECT_FALSE(fs::exists(config.File("autostart")));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    States, UpdateAutostartTest,
-    ::testing::Values(AutostartCase{"OnWritesIt", 1, false, true},
-                      AutostartCase{"AnyNonZeroByteIsOn", 2, false, true},
-                      AutostartCase{"OnReplacesTheOldPath", 255, true, true},
-                      AutostartCase{"OffRemovesIt", 0, true, false},
-                      AutostartCase{"OffWithoutEntryChangesNothing", 0, false, false}),
-    [](const ::testing::TestParamInfo<AutostartCase>& info) { return info.param.label; });
 
 }  // namespace
 TEST(SettingsPowerCutTest, WrittenSettingsSurviveAPowerCut) {

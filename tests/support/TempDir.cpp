@@ -8,11 +8,7 @@
 
 namespace vel::test {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veltrum-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern + "/";
-}
+TempDir::TempDir() : path_(MakeFreshFolder() + "/") {}
 
 TempDir::~TempDir() {
     std::error_code ignored;

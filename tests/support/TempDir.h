@@ -6,6 +6,10 @@
 
 namespace vel::test {
 
+// A new, empty folder of its own under the system's temporary folder (no trailing
+// separator); TempDir_posix.cpp and TempDir_win.cpp make it.
+std::string MakeFreshFolder();
+
 class TempDir {
 public:
     TempDir();

@@ -1,14 +1,13 @@
 // The project list and its New, Delete and Rename commands.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
 #include <QTextEdit>
 #include <filesystem>
+#include <memory>
 
+#include "tests/support/HeldFile.h"
 #include "tests/ui/mainwindow/MainFormFixture.h"
 
 namespace vel::test {
@@ -241,11 +240,10 @@ class ProjectFaultTest : public MainFormProjectsTest,
 TEST_P(ProjectFaultTest, OpeningShowsTheErrorAndTheWindowGoesOn) {
     ClickProject("Alpha");
     const std::string beta = dir.File("Beta.velp");
-    int lockFd = -1;
+    std::unique_ptr<test::HeldFile> held;
     switch (GetParam().Kind) {
         case Fault::Locked:
-            lockFd = ::open(beta.c_str(), O_RDONLY);
-            ASSERT_EQ(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+            held = std::make_unique<test::HeldFile>(beta);
             break;
         case Fault::DeletedBehind:
             std::filesystem::remove(beta);
@@ -273,9 +271,9 @@ TEST_P(ProjectFaultTest, OpeningShowsTheErrorAndTheWindowGoesOn) {
     EXPECT_EQ(ReadProject("Alpha").size(), 2u);
     EXPECT_EQ(boxes.Seen().size(), 1u);
 
-    if (lockFd >= 0) {
+    if (held) {
         // Once the other program lets go, a click on the same item opens it.
-        ::close(lockFd);
+        held.reset();
         ClickProject("Beta");
         EXPECT_EQ(Open(), "Beta");
         EXPECT_EQ(boxes.Seen().size(), 1u);

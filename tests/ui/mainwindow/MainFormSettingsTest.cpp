@@ -1,11 +1,10 @@
 // Settings applied at creation and written at close.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <QGuiApplication>
 #include <QScreen>
 #include <cstring>
+#include <memory>
 
+#include "tests/support/HeldFile.h"
 #include "tests/ui/mainwindow/MainFormFixture.h"
 
 namespace vel::test {
@@ -188,14 +187,13 @@ TEST_P(CreateErrorTest, ShowsTheErrorAtOnceAndKeepsTheLayoutsPlace) {
     } else {
         dir.Write("settings", c.SettingsBytes);
     }
-    int lockFd = -1;
+    std::unique_ptr<test::HeldFile> held;
     if (c.LockProject) {
-        // Another open file description holding the lock, as another program would.
-        lockFd = ::open(dir.File("Locked.velp").c_str(), O_RDONLY);
-        ASSERT_EQ(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+        // Held apart from the program's own opens, as another program would.
+        held = std::make_unique<test::HeldFile>(dir.File("Locked.velp"));
     }
     Create();
-    if (lockFd >= 0) ::close(lockFd);
+    held.reset();
 
     std::string message = c.Message;
     if (const auto at = message.find("%s"); at != std::string::npos) {

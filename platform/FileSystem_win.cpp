@@ -143,59 +143,6 @@ bool WriteAll(HANDLE h, std::string_view data) {
     return true;
 }
 
-// Attributes a replaced file hands on to its successor.
-constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-// A new file of our own beside the target, "vel" + four hex digits + ".tmp" (the
-// pattern the leftover clean-up knows), made with CREATE_NEW so nothing already
-// there is opened. Unlike GetTempFileNameW it works in folders of any length.
-HANDLE CreateTemporary(const std::wstring& dir, std::wstring& made) {
-    static const wchar_t kHex[] = L"0123456789ABCDEF";
-    const DWORD start = GetTickCount() ^ (GetCurrentProcessId() << 8);
-    int refused = 0;
-    for (DWORD i = 0; i < 0x10000; ++i) {
-        const DWORD n = (start + i) & 0xFFFF;
-        if (n == 0) continue;
-        std::wstring name = dir + L"vel";
-        for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(n >> shift) & 0xF];
-        name += L".tmp";
-        const HANDLE h = OpenExclusive(name, GENERIC_WRITE, CREATE_NEW);
-        if (h != INVALID_HANDLE_VALUE) {
-            made = name;
-            return h;
-        }
-        const DWORD error = GetLastError();
-        // A folder of that name answers "access denied"; a folder that takes no new
-        // file answers the same every time.
-        if (error == ERROR_ACCESS_DENIED && ++refused < 16) continue;
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
-    return INVALID_HANDLE_VALUE;
-}
-
-// The folder part of a long path, with its trailing separator.
-std::wstring FolderOf(const std::wstring& path) {
-    const std::size_t cut = path.find_last_of(L'\\');
-    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
-}
-
-std::wstring FolderPattern(const std::string& dir, const wchar_t* pattern) {
-    std::wstring folder = Win32Path(dir.empty() ? std::string(".") : dir);
-    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
-    return folder + pattern;
-}
-
-bool WriteAll(HANDLE h, std::string_view data) {
-    while (!data.empty()) {
-        const DWORD chunk = data.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(data.size());
-        DWORD written = 0;
-        if (!WriteFile(h, data.data(), chunk, &written, nullptr) || written == 0) return false;
-        data.remove_prefix(written);
-    }
-    return true;
-}
-
 // "vel", one to four hex digits, ".tmp": the names CreateTemporary makes, and those
 // that GetTempFileNameW made with our prefix in earlier versions.
 bool IsTemporaryName(const std::wstring& name) {

@@ -14,7 +14,7 @@ ShowRequestWatch::ShowRequestWatch(QObject* parent, const std::string& dir)
     : QObject(parent), channel_(std::make_unique<ShowRequestChannel>(dir)) {
     if (!channel_->Listening()) return;
 #ifdef _WIN32
-    auto* notifier = new QWinEventNotifier(reinterpret_cast<HANDLE>(channel_->NativeHandle()), this);
+    auto* notifier = new QWinEventNotifier(reinterpret_cast<Qt::HANDLE>(channel_->NativeHandle()), this);
     connect(notifier, &QWinEventNotifier::activated, this, [this] { Readable(); });
 #else
     auto* notifier = new QSocketNotifier(static_cast<qintptr>(channel_->NativeHandle()),

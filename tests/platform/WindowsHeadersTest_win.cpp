@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/DurationText.h"
 #include "core/ProjectFile.h"
 #include "core/SessionClock.h"
@@ -25,6 +27,13 @@
 namespace vel {
 namespace {
 
+class Sink final : public WritableFile {
+public:
+    bool Append(std::string_view) override { return true; }
+    bool Sync() override { return true; }
+    bool Close() override { return true; }
+};
+
 class CountingFileSystem final : public FileSystem {
 public:
     int calls = 0;
@@ -33,7 +42,18 @@ public:
         ++calls;
         destination(0);
     }
-    void ReplaceContents(const std::string&, std::string_view) override { ++calls; }
+    std::unique_ptr<FileHold> HoldTarget(const std::string&) override {
+        ++calls;
+        return nullptr;
+    }
+    std::unique_ptr<WritableFile> CreateTemporaryBeside(const std::string&,
+                                                        std::string& tmpPath) override {
+        ++calls;
+        tmpPath = "t";
+        return std::make_unique<Sink>();
+    }
+    bool RenameReplacing(const std::string&, const std::string&) override { return ++calls, true; }
+    bool SyncFolder(const std::string&) override { return ++calls, true; }
     bool FileExists(const std::string&) override { return ++calls, false; }
     std::vector<DirEntry> ListDirectory(const std::string&) override {
         ++calls;
@@ -48,13 +68,13 @@ TEST(WindowsHeadersTest, FileSystemMembersKeepTheirNamesBesideWindowsMacros) {
     CountingFileSystem fs;
     FileSystem& base = fs;
     base.ReadFile("x");
-    base.ReplaceContents("x", "y");
+    base.ReplaceContents("x", "y");  // hold, temporary, rename, folder sync
     base.FileExists("x");
     base.ListDirectory("d");
     base.RemoveFile("x");
     base.RenameNoReplace("x", "y");
     base.RemoveLeftoverTemporaries("d");
-    EXPECT_EQ(fs.calls, 7);
+    EXPECT_EQ(fs.calls, 10);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ build=(
 desktop=(xvfb openbox trayer xdotool x11-utils imagemagick)
 # The report tool's tests read its calendar files back with the system's Python.
 test=(libgtest-dev libgmock-dev libbenchmark-dev wmctrl python3-icalendar)
+# The StatusNotifierItem test: a session bus of its own and a client to read it.
+test+=(dbus libglib2.0-bin)
 
 (($#)) || set -- build desktop test
 packages=()

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 #include "ui/AppIcons.h"
@@ -47,9 +48,17 @@ TrayPresence::TrayPresence(QWidget* window)
     // Where Qt draws the icon itself (an XEmbed tray) the tip is brought up to date
     // as the pointer rests on it, and never on a tick.
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (qstrcmp(top->metaObject()->className(), "QSystemTrayIconSys") == 0)
+        if (qstrcmp(top->metaObject()->className(), "QSystemTrayIconSys") == 0) {
             top->installEventFilter(this);
+            tipOnHover_ = true;
+        }
     }
+    // A tray host elsewhere (a StatusNotifierItem host, the Windows shell) shows the
+    // tip it was last given, unseen by us: while counting, it is given a new one
+    // each minute, apart from the ticks.
+    tipTimer_ = new QTimer(this);
+    tipTimer_->setInterval(60 * 1000);
+    connect(tipTimer_, &QTimer::timeout, this, [this] { Guarded([this] { RefreshTip(); }, window_); });
 }
 
 void TrayPresence::RefreshMenu() {
@@ -88,7 +97,14 @@ void TrayPresence::UpdateIcon(bool counting) {
     active_ = counting;
     const QIcon& icon = counting ? activeIcon_ : idleIcon_;
     SetTrayIcon(icon, false);
-    RefreshTip();
+    // After every clock command: a host that shows the menu without asking first
+    // sees the new captions too.
+    RefreshMenu();
+    if (counting && !tipOnHover_) {
+        if (!tipTimer_->isActive()) tipTimer_->start();
+    } else {
+        tipTimer_->stop();
+    }
     if (window_) window_->setWindowIcon(icon);
     QApplication::setWindowIcon(icon);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 class QAction;
+class QTimer;
 class QMenu;
 class QWidget;
 
@@ -79,6 +80,8 @@ private:
     QSystemTrayIcon icon_;
     std::unique_ptr<QMenu> menu_;
     std::function<TrayState()> state_;
+    QTimer* tipTimer_ = nullptr;
+    bool tipOnHover_ = false;  // Qt draws the icon itself: the tip follows the pointer
     bool active_ = false;
 };
 

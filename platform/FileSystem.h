@@ -83,7 +83,8 @@ public:
     // nothing changed.
     virtual bool RenameReplacing(const std::string& from, const std::string& to) = 0;
     // Makes the latest changes of names in dir (a rename into it) durable; false when
-    // the system refused (some file systems cannot sync a folder).
+    // the system refused (some file systems cannot sync a folder). On Windows the
+    // rename itself is written through, so this is always true there.
     virtual bool SyncFolder(const std::string& dir) = 0;
 
     // Whether something that is not a directory exists at path (links are not followed).

@@ -262,13 +262,15 @@ bool NativeFileSystem::RenameReplacing(const std::string& from, const std::strin
 }
 
 bool NativeFileSystem::SyncFolder(const std::string& dir) {
-    // The move wrote through already; flushing the folder too costs little where the
-    // file system allows it (NTFS does, for a handle opened with backup semantics).
+    // RenameReplacing's move is written through: it is on the disk before the call
+    // returns, so the folder's names are durable already. Flushing the folder as well
+    // costs little where the file system allows it (NTFS, with backup semantics).
     const std::wstring folder = Win32Path(dir.empty() ? std::string(".") : dir);
     Handle h(CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    return h.Valid() && FlushFileBuffers(h.Get());
+    if (h.Valid()) FlushFileBuffers(h.Get());
+    return true;
 }
 
 bool NativeFileSystem::FileExists(const std::string& path) {

@@ -190,3 +190,32 @@ TEST_F(AwayPresenceTest, TheOptionsComeFromTheFileAndTheSettingsDialogWritesThem
 
 }  // namespace
 }  // namespace vel::test
+
+namespace vel::test {
+namespace {
+
+TEST_F(AwayPresenceTest, TheBoxComesUpWhileTheWindowIsHiddenInTheTrayAndTheTrayWaitsForIt) {
+    Click("ButtonBeginEnd");
+    form->hide();
+    Tick(10);
+    Tick(700, false);
+    Tick(1);
+    ASSERT_TRUE(Box().isVisible());
+    EXPECT_FALSE(form->isVisible());
+    // The tray's clock commands wait for the answer; showing the window does not.
+    form->Tray().RefreshMenu();
+    EXPECT_FALSE(form->Tray().ActionBeginEnd->isEnabled());
+    EXPECT_FALSE(form->Tray().ActionPauseContinue->isEnabled());
+    EXPECT_TRUE(form->Tray().ActionShowHide->isEnabled());
+    form->Tray().ActionPauseContinue->trigger();
+    EXPECT_TRUE(form->SessionClock().Counting());
+    form->Tray().ActionShowHide->trigger();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(Box().isVisible());
+    QTest::mouseClick(Box().ButtonDiscard, Qt::LeftButton);
+    form->Tray().RefreshMenu();
+    EXPECT_TRUE(form->Tray().ActionPauseContinue->isEnabled());
+}
+
+}  // namespace
+}  // namespace vel::test

@@ -1,5 +1,9 @@
-// The X server's idle time through its screen-saver extension, on Qt's own connection.
+// The X server's idle time through its screen-saver extension, on Qt's own
+// connection; without X11, the session bus where there is one.
 #include <QGuiApplication>
+#ifdef VEL_SESSION_BUS_IDLE
+#include <QDBusConnection>
+#endif
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
@@ -37,8 +41,13 @@ private:
 
 std::unique_ptr<IdleSource> MakeDesktopIdleSource() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->display()) return nullptr;
-    return std::make_unique<X11IdleSource>(x11->display());
+    if (x11 && x11->display()) return std::make_unique<X11IdleSource>(x11->display());
+#ifdef VEL_SESSION_BUS_IDLE
+    // No X11 (Wayland): the session bus, connected at the first query, not at start.
+    return MakeSessionBusIdleSource([] { return QDBusConnection::sessionBus(); });
+#else
+    return nullptr;
+#endif
 }
 
 }  // namespace vel

@@ -1,0 +1,101 @@
+// GNOME's idle monitor on a session bus of the test's own: asked without waiting,
+// answered from the last reply, and given up when the service is not there.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "ui/DesktopIdle.h"
+
+namespace vel::test {
+namespace {
+
+// The idle monitor's one method, answering what the test sets.
+class FakeIdleMonitor final : public QDBusVirtualObject {
+public:
+    std::atomic<qulonglong> IdleMs{5000};
+    int Questions = 0;
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.interface() != QLatin1String("org.gnome.Mutter.IdleMonitor") ||
+            message.member() != QLatin1String("GetIdletime")) {
+            return false;
+        }
+        ++Questions;
+        connection.send(message.createReply(QVariant::fromValue(IdleMs.load())));
+        return true;
+    }
+};
+
+class SessionBusIdleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty()) GTEST_SKIP() << "no dbus-daemon (scripts/setup.sh installs it)";
+        bus_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                            QStringLiteral("--print-address")});
+        ASSERT_TRUE(bus_.waitForStarted(5000));
+        ASSERT_TRUE(bus_.waitForReadyRead(5000));
+        address_ = QString::fromUtf8(bus_.readLine()).trimmed();
+        QDBusConnection service = QDBusConnection::connectToBus(address_, QStringLiteral("monitor"));
+        ASSERT_TRUE(service.isConnected());
+        ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
+                                                  &monitor_));
+        ASSERT_TRUE(service.registerService(QStringLiteral("org.gnome.Mutter.IdleMonitor")));
+        ASSERT_TRUE(QDBusConnection::connectToBus(address_, QStringLiteral("client")).isConnected());
+        source_ = MakeSessionBusIdleSource([] { return QDBusConnection(QStringLiteral("client")); });
+    }
+    void TearDown() override {
+        source_.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("monitor"));
+        if (bus_.state() != QProcess::NotRunning) {
+            bus_.kill();
+            bus_.waitForFinished(5000);
+        }
+    }
+
+    QProcess bus_;
+    QString address_;
+    FakeIdleMonitor monitor_;
+    std::unique_ptr<IdleSource> source_;
+};
+
+TEST_F(SessionBusIdleTest, AnswersFromTheLastReplyWithoutWaiting) {
+    // The first question has no answer yet: nothing is waited for.
+    EXPECT_FALSE(source_->IdleSeconds().has_value());
+    QTRY_VERIFY(source_->IdleSeconds().has_value());
+    const double first = *source_->IdleSeconds();
+    EXPECT_GE(first, 5.0);
+    EXPECT_LT(first, 6.0);
+
+    monitor_.IdleMs = 250;  // input came
+    QTRY_VERIFY(*source_->IdleSeconds() < 1.0);
+    EXPECT_GE(monitor_.Questions, 2);
+}
+
+TEST_F(SessionBusIdleTest, NoServiceMeansNoIdleTimeForGood) {
+    QDBusConnection(QStringLiteral("monitor"))
+        .unregisterService(QStringLiteral("org.gnome.Mutter.IdleMonitor"));
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_FALSE(source_->IdleSeconds().has_value());
+        QTest::qWait(20);
+    }
+    const int asked = monitor_.Questions;
+    QDBusConnection(QStringLiteral("monitor"))
+        .registerService(QStringLiteral("org.gnome.Mutter.IdleMonitor"));
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(source_->IdleSeconds().has_value());
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(monitor_.Questions, asked);
+}
+
+}  // namespace
+}  // namespace vel::test

@@ -11,8 +11,12 @@ using namespace std::chrono;
 
 constexpr sys_days kEpoch = sys_days{year{1899} / 12 / 30};
 
-sys_days AsSysDays(int day) { return kEpoch + days{day}; }
-int AsDay(sys_days d) { return static_cast<int>((d - kEpoch).count()); }
+sys_days AsSysDays(int day) {
+    return kEpoch + days{day};
+}
+int AsDay(sys_days d) {
+    return static_cast<int>((d - kEpoch).count());
+}
 
 // value in decimal, zero-padded to width digits (value >= 0); a report labels every
 // day of its range, so this is on a hot path where snprintf is not.
@@ -59,13 +63,16 @@ CivilDate DateOfDay(int day) {
 
 bool TryDayOfDate(int y, int m, int d, int& result) {
     if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > 31) return false;
-    const year_month_day ymd{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
+    const year_month_day ymd{year{y}, month{static_cast<unsigned>(m)},
+                             day{static_cast<unsigned>(d)}};
     if (!ymd.ok()) return false;
     result = AsDay(sys_days{ymd});
     return true;
 }
 
-std::string DayText(int day) { return DateText(DateOfDay(day), true); }
+std::string DayText(int day) {
+    return DateText(DateOfDay(day), true);
+}
 
 std::optional<int> ParseDayText(const std::string& text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;

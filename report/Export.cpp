@@ -63,7 +63,8 @@ std::string DateTimeText(TDateTime value, const char* format) {
 }
 
 // FNV-1a, 64 bits: small, and the same on every machine.
-std::uint64_t Fnv1a(const void* data, std::size_t size, std::uint64_t hash = 0xcbf29ce484222325ULL) {
+std::uint64_t Fnv1a(const void* data, std::size_t size,
+                    std::uint64_t hash = 0xcbf29ce484222325ULL) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < size; ++i) {
         hash ^= bytes[i];
@@ -114,8 +115,9 @@ std::string SessionsCsv(const Report& report) {
     std::string out;
     AppendRecord(out, {"Project", "Begin", "End", "Seconds", "Length"});
     for (const ReportSession& s : report.Sessions) {
-        AppendRecord(out, {report.Projects[static_cast<std::size_t>(s.Project)], IsoLocalText(s.Begin),
-                           IsoLocalText(s.End), SecondsText(s.Length), DurationToStr(s.Length)});
+        AppendRecord(out,
+                     {report.Projects[static_cast<std::size_t>(s.Project)], IsoLocalText(s.Begin),
+                      IsoLocalText(s.End), SecondsText(s.Length), DurationToStr(s.Length)});
     }
     return out;
 }

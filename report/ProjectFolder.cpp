@@ -19,7 +19,8 @@ std::vector<std::string> ReportableProjects(FileSystem& fs, const std::string& d
     return names;
 }
 
-LoadedProject LoadProjectForReport(FileSystem& fs, const std::string& dir, const std::string& name) {
+LoadedProject LoadProjectForReport(FileSystem& fs, const std::string& dir,
+                                   const std::string& name) {
     LoadedProject project;
     project.Name = name;
     if (!IsUsableProjectName(name)) throw EFOpenError(ProjectFileName(dir, name));

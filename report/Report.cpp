@@ -59,7 +59,8 @@ DayRange ProvisionalDays(std::span<const ProjectSessions> projects) {
         for (std::size_t i = count; i-- > 0;) {
             const double length = lengthAt(i);
             if (!usable(s[i].SessionBegin, length)) continue;
-            last = std::max(last, length > 0 ? s[i].SessionBegin + length + kOneHour : s[i].SessionBegin);
+            last = std::max(last,
+                            length > 0 ? s[i].SessionBegin + length + kOneHour : s[i].SessionBegin);
             break;
         }
     }
@@ -74,7 +75,9 @@ public:
     // with sessions are counted (a begin before it, or an end, with an hour of margin,
     // after it).
     DayAccumulator(const DayRange& range, const LocalTimeline& timeline, bool trackOutside)
-        : range_(range), timeline_(timeline), regular_(static_cast<std::size_t>(range.DayCount())),
+        : range_(range),
+          timeline_(timeline),
+          regular_(static_cast<std::size_t>(range.DayCount())),
           trackOutside_(trackOutside) {
         for (int d = range.FirstDay; d <= range.LastDay; ++d) {
             regular_[static_cast<std::size_t>(d - range.FirstDay)] = timeline.IsRegularDay(d);
@@ -92,8 +95,10 @@ public:
     // Otherwise the range's day count.
     std::size_t SameDayIndex(TDateTime begin, double length) const {
         const int day = static_cast<int>(begin);  // begin >= 0: truncation is floor
-        const std::size_t index = static_cast<std::size_t>(static_cast<unsigned>(day - range_.FirstDay));
-        if (index < regular_.size() && length > 0 && regular_[index] && begin + length <= day + 1.0) {
+        const std::size_t index =
+            static_cast<std::size_t>(static_cast<unsigned>(day - range_.FirstDay));
+        if (index < regular_.size() && length > 0 && regular_[index] &&
+            begin + length <= day + 1.0) {
             return index;
         }
         return regular_.size();
@@ -156,8 +161,8 @@ private:
         const double to = std::min(utcEnd, utcEnd_);
         if (from >= to) return false;
 
-        int day = std::clamp(static_cast<int>(std::floor(timeline_.ToLocal(from))),
-                             range_.FirstDay, range_.LastDay);
+        int day = std::clamp(static_cast<int>(std::floor(timeline_.ToLocal(from))), range_.FirstDay,
+                             range_.LastDay);
         // Rounding may put an instant at a midnight on the wrong side of it.
         while (day < range_.LastDay && timeline_.ToUtc(day + 1.0) <= from) ++day;
         while (day > range_.FirstDay && timeline_.ToUtc(static_cast<double>(day)) > from) --day;
@@ -235,8 +240,9 @@ Report BuildReport(std::span<const ProjectSessions> projects, const ReportReques
                 // The sessions that follow on the same day, four at a time and without a
                 // branch per test; from the first four that do not all fit, one by one.
                 const double dayStart = static_cast<int>(begin), dayEnd = dayStart + 1;
-                const std::size_t stop =
-                    project.RunningIndex > static_cast<std::ptrdiff_t>(i) ? project.RunningIndex : count;
+                const std::size_t stop = project.RunningIndex > static_cast<std::ptrdiff_t>(i)
+                                             ? project.RunningIndex
+                                             : count;
                 double runA = length, runB = 0, runC = 0, runD = 0;
                 std::size_t j = i + 1;
                 const auto fits = [&](std::size_t k) {
@@ -302,7 +308,8 @@ Report BuildReport(std::span<const ProjectSessions> projects, const ReportReques
         group.LastDay = last;
         for (std::size_t p = 0; p < projects.size(); ++p) {
             double sum = 0;
-            for (int k = d; k <= last; ++k) sum += dayTotals[p][static_cast<std::size_t>(k - range.FirstDay)];
+            for (int k = d; k <= last; ++k)
+                sum += dayTotals[p][static_cast<std::size_t>(k - range.FirstDay)];
             group.PerProject[p] = sum;
             group.Total += sum;
             report.ProjectTotals[p] += sum;

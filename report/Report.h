@@ -32,19 +32,19 @@ struct ReportRequest {
 };
 
 struct ReportGroup {
-    std::string Label;         // "2026-12-21", "2026-W52", "2026-12"
-    int FirstDay = 0;          // the part of the group inside the range
+    std::string Label;  // "2026-12-21", "2026-W52", "2026-12"
+    int FirstDay = 0;   // the part of the group inside the range
     int LastDay = 0;
     std::vector<double> PerProject;  // days, in the order of Report::Projects
     double Total = 0;
 };
 
 struct ReportSession {
-    int Project = 0;     // index into Report::Projects
-    TDateTime Begin = 0; // local, as stored
-    TDateTime End = 0;   // local wall clock at the end (begin when the length is not positive)
-    double Length = 0;   // days, as stored (the running one: up to now)
-    double UtcBegin = 0; // the same instants in UTC, days since 1899-12-30
+    int Project = 0;      // index into Report::Projects
+    TDateTime Begin = 0;  // local, as stored
+    TDateTime End = 0;    // local wall clock at the end (begin when the length is not positive)
+    double Length = 0;    // days, as stored (the running one: up to now)
+    double UtcBegin = 0;  // the same instants in UTC, days since 1899-12-30
     double UtcEnd = 0;
 };
 

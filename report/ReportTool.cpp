@@ -144,7 +144,8 @@ int RunReportTool(const std::vector<std::string>& args, const ReportToolContext&
 
     std::vector<LoadedProject> loaded;
     try {
-        for (const std::string& n : names) loaded.push_back(LoadProjectForReport(context.Files, o.Dir, n));
+        for (const std::string& n : names)
+            loaded.push_back(LoadProjectForReport(context.Files, o.Dir, n));
     } catch (const Exception& e) {
         err = prefix + e.what() + "\n";
         return kToolUnreadable;
@@ -158,7 +159,8 @@ int RunReportTool(const std::vector<std::string>& args, const ReportToolContext&
     if (o.From || o.To) {
         // One end given: the other is the first or last day with a session.
         DayRange range = DaysWithSessions(projects);
-        if (range.Empty()) range = {o.From.value_or(o.To.value_or(0)), o.To.value_or(o.From.value_or(0))};
+        if (range.Empty())
+            range = {o.From.value_or(o.To.value_or(0)), o.To.value_or(o.From.value_or(0))};
         request.Range = DayRange{o.From.value_or(range.FirstDay), o.To.value_or(range.LastDay)};
     }
     const Report report = BuildReport(projects, request, context.OffsetAt);

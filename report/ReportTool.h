@@ -18,9 +18,9 @@ inline constexpr int kToolUnreadable = 4;  // the folder or a project file canno
 
 struct ReportToolContext {
     FileSystem& Files;
-    const vel::Clock& Clock;       // "now" of the DTSTAMP and of the week and month ranges
-    UtcOffsetFunction OffsetAt;    // the local time-zone rules
-    std::string DefaultDir;        // the executable's folder, with its trailing separator
+    const vel::Clock& Clock;     // "now" of the DTSTAMP and of the week and month ranges
+    UtcOffsetFunction OffsetAt;  // the local time-zone rules
+    std::string DefaultDir;      // the executable's folder, with its trailing separator
 };
 
 // Runs the tool on the arguments after the program name. The output goes to out,

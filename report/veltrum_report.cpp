@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
                                          vel::ExtractFilePath(vel::ExecutablePath())};
     std::string out, err;
     int status = vel::RunReportTool(args, context, out, err);
-    if (!out.empty() &&
-        (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)) {
+    if (!out.empty() && (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() ||
+                         std::fflush(stdout) != 0)) {
         std::fputs("veltrum-report: cannot write the output\n", stderr);
         if (status == vel::kToolOk) status = vel::kToolUnreadable;
     }

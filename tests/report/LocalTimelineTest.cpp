@@ -14,7 +14,9 @@ namespace {
 constexpr double kSecond = 1.0 / 86400;
 
 // UTC instant (days) of a UTC date and time.
-double Utc(int y, int mo, int d, int h = 0, int mi = 0) { return Local(y, mo, d, h, mi); }
+double Utc(int y, int mo, int d, int h = 0, int mi = 0) {
+    return Local(y, mo, d, h, mi);
+}
 
 TEST(LocalTimelineTest, FindsTheJumpsToTheSecond) {
     const LocalTimeline t(Day(2026, 1, 1), Day(2026, 12, 31), CentralEurope());

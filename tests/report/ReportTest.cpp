@@ -49,7 +49,8 @@ void ExpectGroups(const Report& r, const std::vector<Expected>& expected) {
     double sum = 0;
     for (std::size_t g = 0; g < expected.size(); ++g) {
         EXPECT_EQ(r.Groups[g].Label, expected[g].Label);
-        EXPECT_NEAR(r.Groups[g].Total * 24, expected[g].Hours, kTolerance * 24) << r.Groups[g].Label;
+        EXPECT_NEAR(r.Groups[g].Total * 24, expected[g].Hours, kTolerance * 24)
+            << r.Groups[g].Label;
         ASSERT_EQ(r.Groups[g].PerProject.size(), 1u);
         EXPECT_DOUBLE_EQ(r.Groups[g].PerProject[0], r.Groups[g].Total);
         sum += expected[g].Hours;
@@ -77,20 +78,33 @@ TEST(ReportTest, TotalsInAZoneWithoutJumps) {
          dec21to23,
          Grouping::Day,
          {{"2026-12-21", 2}, {"2026-12-22", 0}, {"2026-12-23", 0}}},
-        {"begun the day before the range", {{Local(2026, 12, 20, 23), 3}}, dec21, Grouping::Day,
+        {"begun the day before the range",
+         {{Local(2026, 12, 20, 23), 3}},
+         dec21,
+         Grouping::Day,
          {{"2026-12-21", 2}}},
-        {"running past the range", {{Local(2026, 12, 21, 23), 3}}, dec21, Grouping::Day,
+        {"running past the range",
+         {{Local(2026, 12, 21, 23), 3}},
+         dec21,
+         Grouping::Day,
          {{"2026-12-21", 1}}},
-        {"wholly after the range", {{Local(2026, 12, 22, 1), 1}}, dec21, Grouping::Day,
+        {"wholly after the range",
+         {{Local(2026, 12, 22, 1), 1}},
+         dec21,
+         Grouping::Day,
          {{"2026-12-21", 0}}},
         {"several on one day, one zero, one negative",
-         {{Local(2026, 12, 21, 8), 1.5}, {Local(2026, 12, 21, 10), 0}, {Local(2026, 12, 21, 12), -1},
+         {{Local(2026, 12, 21, 8), 1.5},
+          {Local(2026, 12, 21, 10), 0},
+          {Local(2026, 12, 21, 12), -1},
           {Local(2026, 12, 21, 14), 0.25}},
          dec21,
          Grouping::Day,
          {{"2026-12-21", 0.75}}},
         {"ISO weeks across the year's end",
-         {{Local(2026, 12, 31, 10), 1}, {Local(2027, 1, 1, 23), 2}, {Local(2027, 1, 3, 23), 2},
+         {{Local(2026, 12, 31, 10), 1},
+          {Local(2027, 1, 1, 23), 2},
+          {Local(2027, 1, 3, 23), 2},
           {Local(2027, 1, 4, 9), 1}},
          {Day(2026, 12, 28), Day(2027, 1, 10)},
          Grouping::Week,
@@ -110,8 +124,11 @@ TEST(ReportTest, TotalsInAZoneWithoutJumps) {
          {Day(2026, 6, 1), Day(2026, 6, 3)},
          Grouping::Day,
          {{"2026-06-01", 0}, {"2026-06-02", 0}, {"2026-06-03", 0}}},
-        {"no days at all", {{Local(2026, 12, 21, 9), 2}}, {Day(2026, 12, 22), Day(2026, 12, 21)},
-         Grouping::Day, {}},
+        {"no days at all",
+         {{Local(2026, 12, 21, 9), 2}},
+         {Day(2026, 12, 22), Day(2026, 12, 21)},
+         Grouping::Day,
+         {}},
     };
     for (const TotalsCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -190,14 +207,16 @@ TEST(ReportTest, ClocksThatJumpAtMidnight) {
 }
 
 TEST(ReportTest, SessionEndsAreLocalWallClock) {
-    const Report r = RunOne({{Local(2026, 3, 29, 1, 30), 2}, {Local(2026, 10, 25, 1, 30), 2},
-                             {Local(2026, 6, 1, 23), 2}, {Local(2026, 6, 1, 12), 0}},
-                            DayRange{Day(2026, 1, 1), Day(2026, 12, 31)}, Grouping::Month,
-                            CentralEurope());
+    const Report r =
+        RunOne({{Local(2026, 3, 29, 1, 30), 2},
+                {Local(2026, 10, 25, 1, 30), 2},
+                {Local(2026, 6, 1, 23), 2},
+                {Local(2026, 6, 1, 12), 0}},
+               DayRange{Day(2026, 1, 1), Day(2026, 12, 31)}, Grouping::Month, CentralEurope());
     ASSERT_EQ(r.Sessions.size(), 4u);
     const double s = 1.0 / 86400 / 100;
-    EXPECT_NEAR(r.Sessions[0].End, Local(2026, 3, 29, 4, 30), s);  // over the skipped hour
-    EXPECT_NEAR(r.Sessions[1].End, Local(2026, 10, 25, 2, 30), s); // 02:30 the second time
+    EXPECT_NEAR(r.Sessions[0].End, Local(2026, 3, 29, 4, 30), s);   // over the skipped hour
+    EXPECT_NEAR(r.Sessions[1].End, Local(2026, 10, 25, 2, 30), s);  // 02:30 the second time
     EXPECT_NEAR(r.Sessions[1].UtcEnd - r.Sessions[1].UtcBegin, Hours(2), s);
     EXPECT_NEAR(r.Sessions[2].End, Local(2026, 6, 2, 1), s);
     EXPECT_NEAR(r.Sessions[2].UtcBegin, Local(2026, 6, 1, 21), s);
@@ -205,10 +224,12 @@ TEST(ReportTest, SessionEndsAreLocalWallClock) {
 }
 
 TEST(ReportTest, OnlySessionsThatTouchTheRangeAreListed) {
-    const Report r = RunOne({{Local(2026, 12, 19, 9), 1}, {Local(2026, 12, 20, 23), 2},
-                             {Local(2026, 12, 21, 9), 1}, {Local(2026, 12, 22, 0), 1}},
-                            DayRange{Day(2026, 12, 21), Day(2026, 12, 21)}, Grouping::Day,
-                            FixedZone(0));
+    const Report r =
+        RunOne({{Local(2026, 12, 19, 9), 1},
+                {Local(2026, 12, 20, 23), 2},
+                {Local(2026, 12, 21, 9), 1},
+                {Local(2026, 12, 22, 0), 1}},
+               DayRange{Day(2026, 12, 21), Day(2026, 12, 21)}, Grouping::Day, FixedZone(0));
     ASSERT_EQ(r.Sessions.size(), 2u);
     EXPECT_EQ(r.Sessions[0].Begin, Local(2026, 12, 20, 23));
     EXPECT_EQ(r.Sessions[1].Begin, Local(2026, 12, 21, 9));
@@ -216,9 +237,9 @@ TEST(ReportTest, OnlySessionsThatTouchTheRangeAreListed) {
 
 TEST(ReportTest, RunningSessionCountsUpToNow) {
     // The list still holds the length of the last tick; the caller knows the length now.
-    const Report r = RunOne({{Local(2026, 12, 21, 9), 1}, {Local(2026, 12, 21, 23), 0.25}},
-                            DayRange{Day(2026, 12, 21), Day(2026, 12, 22)}, Grouping::Day,
-                            FixedZone(0), 1, 2.5);
+    const Report r =
+        RunOne({{Local(2026, 12, 21, 9), 1}, {Local(2026, 12, 21, 23), 0.25}},
+               DayRange{Day(2026, 12, 21), Day(2026, 12, 22)}, Grouping::Day, FixedZone(0), 1, 2.5);
     ExpectGroups(r, {{"2026-12-21", 2}, {"2026-12-22", 1.5}});
     ASSERT_EQ(r.Sessions.size(), 2u);
     EXPECT_DOUBLE_EQ(r.Sessions[1].Length, Hours(2.5));
@@ -226,19 +247,23 @@ TEST(ReportTest, RunningSessionCountsUpToNow) {
 
 TEST(ReportTest, DamagedSessionsAreLeftOutAndCounted) {
     const double nan = std::nan("");
-    const Report r = RunOne({{Local(2026, 12, 21, 9), 1}, {Local(2026, 12, 21, 10), nan},
-                             {nan, 1}, {-3.5, 1}, {INFINITY, 1}, {Local(2026, 12, 21, 11), INFINITY},
-                             {1e300, 1}},
-                            DayRange{Day(2026, 12, 21), Day(2026, 12, 21)}, Grouping::Day,
-                            FixedZone(0));
+    const Report r =
+        RunOne({{Local(2026, 12, 21, 9), 1},
+                {Local(2026, 12, 21, 10), nan},
+                {nan, 1},
+                {-3.5, 1},
+                {INFINITY, 1},
+                {Local(2026, 12, 21, 11), INFINITY},
+                {1e300, 1}},
+               DayRange{Day(2026, 12, 21), Day(2026, 12, 21)}, Grouping::Day, FixedZone(0));
     EXPECT_EQ(r.LeftOut, 6);
     ExpectGroups(r, {{"2026-12-21", 1}});
 }
 
 TEST(ReportTest, HugeLengthIsCutToTheRange) {
-    const Report r = RunOne({{Local(2026, 12, 21, 12), 1e12}},
-                            DayRange{Day(2026, 12, 21), Day(2026, 12, 22)}, Grouping::Day,
-                            FixedZone(0));
+    const Report r =
+        RunOne({{Local(2026, 12, 21, 12), 1e12}}, DayRange{Day(2026, 12, 21), Day(2026, 12, 22)},
+               Grouping::Day, FixedZone(0));
     ExpectGroups(r, {{"2026-12-21", 12}, {"2026-12-22", 24}});
 }
 
@@ -265,17 +290,31 @@ TEST(ReportTest, WithoutARangeEverySessionCounts) {
         const char* Last;
         double Hours;
     } cases[] = {
-        {"in order", {{Local(2026, 12, 21, 9), 1}, {Local(2026, 12, 23, 9), 1}}, "2026-12-21",
-         "2026-12-23", 2},
-        {"the last crosses midnight", {{Local(2026, 12, 21, 9), 1}, {Local(2026, 12, 23, 23), 2}},
-         "2026-12-21", "2026-12-24", 3},
+        {"in order",
+         {{Local(2026, 12, 21, 9), 1}, {Local(2026, 12, 23, 9), 1}},
+         "2026-12-21",
+         "2026-12-23",
+         2},
+        {"the last crosses midnight",
+         {{Local(2026, 12, 21, 9), 1}, {Local(2026, 12, 23, 23), 2}},
+         "2026-12-21",
+         "2026-12-24",
+         3},
         {"a long one outlasts the last",
          {{Local(2026, 12, 21, 9), 72}, {Local(2026, 12, 22, 9), 1}},
-         "2026-12-21", "2026-12-24", 73},
-        {"out of order", {{Local(2026, 12, 23, 9), 1}, {Local(2026, 12, 20, 9), 1}, {Local(2026, 12, 22, 9), 1}},
-         "2026-12-20", "2026-12-23", 3},
-        {"damaged ends", {{NAN, 1}, {Local(2026, 12, 22, 9), 1}, {Local(2026, 12, 21, 9), 1}, {-1, 1}},
-         "2026-12-21", "2026-12-22", 2},
+         "2026-12-21",
+         "2026-12-24",
+         73},
+        {"out of order",
+         {{Local(2026, 12, 23, 9), 1}, {Local(2026, 12, 20, 9), 1}, {Local(2026, 12, 22, 9), 1}},
+         "2026-12-20",
+         "2026-12-23",
+         3},
+        {"damaged ends",
+         {{NAN, 1}, {Local(2026, 12, 22, 9), 1}, {Local(2026, 12, 21, 9), 1}, {-1, 1}},
+         "2026-12-21",
+         "2026-12-22",
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -286,7 +325,8 @@ TEST(ReportTest, WithoutARangeEverySessionCounts) {
         // The same as the days found by looking at every session.
         static std::vector<TSession> sessions;
         sessions.clear();
-        for (const Piece& p : c.Sessions) sessions.push_back(TSession{p.Begin, Hours(p.LengthHours)});
+        for (const Piece& p : c.Sessions)
+            sessions.push_back(TSession{p.Begin, Hours(p.LengthHours)});
         const ProjectSessions project{"Alpha", sessions};
         EXPECT_EQ(r.Range, DaysWithSessions(std::span(&project, 1)));
     }
@@ -326,7 +366,8 @@ TEST(ReportTest, QuickWaysGiveTheSameDays) {
 }
 
 TEST(ReportTest, TotalsPerProject) {
-    const std::vector<TSession> a{{Local(2026, 12, 21, 9), Hours(1)}, {Local(2026, 12, 22, 9), Hours(2)}};
+    const std::vector<TSession> a{{Local(2026, 12, 21, 9), Hours(1)},
+                                  {Local(2026, 12, 22, 9), Hours(2)}};
     const std::vector<TSession> b{{Local(2026, 12, 22, 23), Hours(3)}};
     const ProjectSessions projects[] = {{"Alpha", a}, {"Beta", b}};
     ReportRequest request;

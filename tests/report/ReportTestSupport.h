@@ -24,7 +24,9 @@ inline int Day(int y, int mo, int d) {
     return day;
 }
 
-inline double Hours(double h) { return h / 24; }
+inline double Hours(double h) {
+    return h / 24;
+}
 
 // UTC seconds since 1970 of a UTC date and time.
 inline std::int64_t UnixAt(int y, int mo, int d, int h = 0, int mi = 0) {
@@ -42,7 +44,9 @@ inline UtcOffsetFunction ZoneOf(int firstOffset, std::vector<std::pair<std::int6
     };
 }
 
-inline UtcOffsetFunction FixedZone(int offset) { return ZoneOf(offset, {}); }
+inline UtcOffsetFunction FixedZone(int offset) {
+    return ZoneOf(offset, {});
+}
 
 // Central Europe in 2026 and 2027: +1 h, +2 h from the last Sunday of March 01:00 UTC
 // to the last Sunday of October 01:00 UTC.
@@ -57,7 +61,8 @@ inline UtcOffsetFunction CentralEurope() {
 // (03:00 UTC; that local midnight never shows), back at 2027-02-21 00:00 local
 // (02:00 UTC; the clock shows 23:00 to 24:00 of the 20th twice).
 inline UtcOffsetFunction MidnightJumps() {
-    return ZoneOf(-3 * 3600, {{UnixAt(2026, 10, 4, 3), -2 * 3600}, {UnixAt(2027, 2, 21, 2), -3 * 3600}});
+    return ZoneOf(-3 * 3600,
+                  {{UnixAt(2026, 10, 4, 3), -2 * 3600}, {UnixAt(2027, 2, 21, 2), -3 * 3600}});
 }
 
 }  // namespace vel::test

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/ProjectFile.h"
+#include "platform/Errors.h"
 #include "report/ReportTool.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/FakeClock.h"
-#include "platform/Errors.h"
 #include "tests/support/FileSystemWrapper.h"
 #include "tests/support/TempDir.h"
 
@@ -52,12 +52,12 @@ public:
 class ReportToolTest : public ::testing::Test {
 protected:
     ReportToolTest() : clock_(Local(2026, 12, 23, 10)) {
-        dir_.Write("Alpha.velp", EncodeSessions(std::vector<TSession>{
-                                     {Local(2026, 12, 21, 9), Hours(2)},
-                                     {Local(2026, 12, 21, 23), Hours(2)},
-                                     {Local(2026, 12, 28, 10), Hours(1.5)}}));
-        dir_.Write("Beta.velp", EncodeSessions(std::vector<TSession>{
-                                    {Local(2026, 12, 22, 14), Hours(0.5)}}));
+        dir_.Write("Alpha.velp",
+                   EncodeSessions(std::vector<TSession>{{Local(2026, 12, 21, 9), Hours(2)},
+                                                        {Local(2026, 12, 21, 23), Hours(2)},
+                                                        {Local(2026, 12, 28, 10), Hours(1.5)}}));
+        dir_.Write("Beta.velp",
+                   EncodeSessions(std::vector<TSession>{{Local(2026, 12, 22, 14), Hours(0.5)}}));
     }
 
     int Run(std::vector<std::string> args) {
@@ -91,7 +91,9 @@ TEST_F(ReportToolTest, RefusesBadOptionsWithStatusAndReason) {
         {{"--dir", ""}, kToolUsage, "--dir wants a folder"},
         {{"--project", "Gamma"}, kToolNoProject, "no project 'Gamma' in "},
         {{"--project", "alpha"}, kToolNoProject, "no project 'alpha' in "},
-        {{"--dir", "/nonexistent/folder"}, kToolUnreadable, "cannot read the folder /nonexistent/folder/"},
+        {{"--dir", "/nonexistent/folder"},
+         kToolUnreadable,
+         "cannot read the folder /nonexistent/folder/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Args[0]);
@@ -112,7 +114,8 @@ TEST_F(ReportToolTest, AFileThatCannotBeReadNamesItsPath) {
 
 TEST_F(ReportToolTest, HelpNamesEveryOption) {
     EXPECT_EQ(Run({"--help"}), kToolOk);
-    for (const char* option : {"--dir", "--project", "--from", "--to", "--by", "--format", "--sessions"}) {
+    for (const char* option :
+         {"--dir", "--project", "--from", "--to", "--by", "--format", "--sessions"}) {
         EXPECT_NE(out_.find(option), std::string::npos) << option;
     }
     EXPECT_TRUE(err_.empty());
@@ -133,8 +136,9 @@ TEST_F(ReportToolTest, TextTotalsPerDay) {
 }
 
 TEST_F(ReportToolTest, OneEndOfTheRangeTakesTheOtherFromTheSessions) {
-    ASSERT_EQ(Run({"--project", "Alpha", "--by", "week", "--from", "2026-12-22", "--format", "csv"}),
-              kToolOk);
+    ASSERT_EQ(
+        Run({"--project", "Alpha", "--by", "week", "--from", "2026-12-22", "--format", "csv"}),
+        kToolOk);
     EXPECT_EQ(out_,
               "Period,First day,Last day,Project,Seconds,Length\r\n"
               "2026-W52,2026-12-22,2026-12-27,Alpha,3600,1h 0m 0s\r\n"
@@ -163,7 +167,8 @@ TEST_F(ReportToolTest, SessionsAsCsvAndCalendar) {
 }
 
 TEST_F(ReportToolTest, DamagedSessionsAreCountedOnStandardError) {
-    dir_.Write("Gamma.velp", EncodeSessions(std::vector<TSession>{{-1.0, 0.5}, {Local(2026, 12, 21, 1), 0.5}}));
+    dir_.Write("Gamma.velp",
+               EncodeSessions(std::vector<TSession>{{-1.0, 0.5}, {Local(2026, 12, 21, 1), 0.5}}));
     ASSERT_EQ(Run({"--project", "Gamma"}), kToolOk);
     EXPECT_EQ(err_, "veltrum-report: 1 session(s) with a damaged begin or length left out\n");
     EXPECT_NE(out_.find("Total 12h 0m 0s  Gamma"), std::string::npos) << out_;

@@ -31,7 +31,8 @@ AxisUnit UnitFor(double highestHours) {
 }
 
 QString AxisText(double value, const AxisUnit& unit) {
-    return QStringLiteral("%1 %2").arg(QString::number(value, 'g', 3), QString::fromLatin1(unit.Name));
+    return QStringLiteral("%1 %2").arg(QString::number(value, 'g', 3),
+                                       QString::fromLatin1(unit.Name));
 }
 
 }  // namespace
@@ -47,8 +48,12 @@ void ReportBarChart::SetBars(std::vector<Bar> bars) {
     update();
 }
 
-QSize ReportBarChart::sizeHint() const { return {520, 170}; }
-QSize ReportBarChart::minimumSizeHint() const { return {200, 110}; }
+QSize ReportBarChart::sizeHint() const {
+    return {520, 170};
+}
+QSize ReportBarChart::minimumSizeHint() const {
+    return {200, 110};
+}
 
 ReportBarChart::Layout ReportBarChart::ComputeLayout() const {
     Layout layout;
@@ -67,7 +72,8 @@ ReportBarChart::Layout ReportBarChart::ComputeLayout() const {
         for (const Bar& b : bars_) widest = std::max(widest, fm.horizontalAdvance(b.Label));
         const double slot = static_cast<double>(layout.Plot.width()) / bars_.size();
         // Every n-th label, so that labels never run into each other.
-        layout.LabelEvery = std::max(1, static_cast<int>(std::ceil((widest + 8) / std::max(slot, 1.0))));
+        layout.LabelEvery =
+            std::max(1, static_cast<int>(std::ceil((widest + 8) / std::max(slot, 1.0))));
     }
     return layout;
 }
@@ -80,8 +86,8 @@ QRect ReportBarChart::BarRect(std::size_t index) const {
     // A few bars in a wide chart stay bars, not walls.
     const int w = std::clamp(static_cast<int>(slot) - gap, 1, fontMetrics().height() * 4);
     const int left = layout.Plot.left() + static_cast<int>((index + 0.5) * slot) - w / 2;
-    const int h = static_cast<int>(std::lround(layout.Plot.height() *
-                                               std::min(1.0, bars_[index].Hours / layout.Top)));
+    const int h = static_cast<int>(
+        std::lround(layout.Plot.height() * std::min(1.0, bars_[index].Hours / layout.Top)));
     return QRect(left, layout.Plot.bottom() - h + 1, w, std::max(h, 1));
 }
 
@@ -94,13 +100,15 @@ void ReportBarChart::paintEvent(QPaintEvent*) {
     // Axis with the top and half-way marks.
     painter.setPen(pal.color(QPalette::Mid));
     for (double f : {0.5, 1.0}) {
-        const int y = layout.Plot.bottom() - static_cast<int>(std::lround(layout.Plot.height() * f));
+        const int y =
+            layout.Plot.bottom() - static_cast<int>(std::lround(layout.Plot.height() * f));
         painter.drawLine(layout.Plot.left(), y, layout.Plot.right(), y);
     }
     painter.setPen(pal.color(QPalette::Text));
     painter.drawLine(layout.Plot.bottomLeft(), layout.Plot.bottomRight());
     painter.drawLine(layout.Plot.bottomLeft(), layout.Plot.topLeft());
-    const QRect topText(0, layout.Plot.top() - fm.height() / 2, layout.Plot.left() - 4, fm.height());
+    const QRect topText(0, layout.Plot.top() - fm.height() / 2, layout.Plot.left() - 4,
+                        fm.height());
     painter.drawText(topText, Qt::AlignRight | Qt::AlignVCenter, layout.TopText);
     const QRect zeroText(0, layout.Plot.bottom() - fm.height() / 2, layout.Plot.left() - 4,
                          fm.height());
@@ -117,9 +125,9 @@ void ReportBarChart::paintEvent(QPaintEvent*) {
         if (static_cast<int>(i) % layout.LabelEvery != 0) continue;
         const int centre = layout.Plot.left() + static_cast<int>((i + 0.5) * slot);
         const int labelWidth = fm.horizontalAdvance(bars_[i].Label) + 4;
-        painter.drawText(QRect(centre - labelWidth / 2, layout.Plot.bottom() + 3, labelWidth,
-                               fm.height()),
-                         Qt::AlignHCenter | Qt::AlignTop, bars_[i].Label);
+        painter.drawText(
+            QRect(centre - labelWidth / 2, layout.Plot.bottom() + 3, labelWidth, fm.height()),
+            Qt::AlignHCenter | Qt::AlignTop, bars_[i].Label);
     }
 }
 

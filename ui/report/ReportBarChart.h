@@ -36,9 +36,9 @@ protected:
 
 private:
     struct Layout {
-        QRect Plot;        // where the bars stand
-        double Top = 1;    // hours at the plot's top edge
-        QString TopText;   // and its label
+        QRect Plot;       // where the bars stand
+        double Top = 1;   // hours at the plot's top edge
+        QString TopText;  // and its label
         int LabelEvery = 1;
     };
     Layout ComputeLayout() const;

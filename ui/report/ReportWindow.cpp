@@ -50,7 +50,9 @@ int DayOfDate(const QDate& date) {
     return day;
 }
 
-QString FromBytes(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromBytes(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Short labels under the bars: "12-21", "W52", "2026-12".
 QString ChartLabel(const ReportGroup& group, Grouping by) {
@@ -67,8 +69,8 @@ QString ChartLabel(const ReportGroup& group, Grouping by) {
 
 std::string DefaultAskSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                    const QString& suggestedName) {
-    const QString chosen = QFileDialog::getSaveFileName(
-        parent, caption, QDir::home().filePath(suggestedName), filter);
+    const QString chosen =
+        QFileDialog::getSaveFileName(parent, caption, QDir::home().filePath(suggestedName), filter);
     const QByteArray bytes = QFile::encodeName(chosen);
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
@@ -116,7 +118,8 @@ void ReportWindow::BuildLayout() {
 
     groupChoice_ = new QComboBox(this);
     groupChoice_->setObjectName(QStringLiteral("GroupChoice"));
-    groupChoice_->addItems({QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")});
+    groupChoice_->addItems(
+        {QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")});
 
     auto* choices = new QGridLayout;
     choices->addWidget(label("&Project:", projectChoice_), 0, 0);
@@ -195,7 +198,8 @@ void ReportWindow::BuildLayout() {
     }
     ConnectGuarded(buttonRefresh_, &QPushButton::clicked, this, [this] { Refresh(); });
     ConnectGuarded(buttonTotalsCsv_, &QPushButton::clicked, this, [this] { ExportTotalsCsv(); });
-    ConnectGuarded(buttonSessionsCsv_, &QPushButton::clicked, this, [this] { ExportSessionsCsv(); });
+    ConnectGuarded(buttonSessionsCsv_, &QPushButton::clicked, this,
+                   [this] { ExportSessionsCsv(); });
     ConnectGuarded(buttonCalendar_, &QPushButton::clicked, this, [this] { ExportCalendar(); });
     ConnectGuarded(buttonClose_, &QPushButton::clicked, this, [this] { close(); });
 
@@ -233,12 +237,14 @@ DayRange ReportWindow::ChosenRange() const {
 }
 
 void ReportWindow::FillProjectChoice(const std::vector<std::string>& names) {
-    const QString kept = projectChoice_->currentIndex() > 0 ? projectChoice_->currentText() : QString();
+    const QString kept =
+        projectChoice_->currentIndex() > 0 ? projectChoice_->currentText() : QString();
     const QByteArray keptBytes = projectChoice_->currentData().toByteArray();
     projectChoice_->clear();
     projectChoice_->addItem(QStringLiteral("All projects"));
     for (const std::string& n : names) {
-        projectChoice_->addItem(FromBytes(n), QByteArray(n.data(), static_cast<qsizetype>(n.size())));
+        projectChoice_->addItem(FromBytes(n),
+                                QByteArray(n.data(), static_cast<qsizetype>(n.size())));
     }
     if (!kept.isEmpty()) {
         const int again = projectChoice_->findData(keptBytes);
@@ -254,7 +260,8 @@ std::vector<std::string> ReportWindow::ChosenProjects(const std::vector<std::str
 
 Report ReportWindow::BuildFor(bool withSessions) const {
     std::vector<std::string> names = ReportableProjects(services_.Files, services_.AppDir);
-    const ProjectSessions open = services_.OpenProject ? services_.OpenProject() : ProjectSessions{};
+    const ProjectSessions open =
+        services_.OpenProject ? services_.OpenProject() : ProjectSessions{};
     if (!open.Name.empty() && std::find(names.begin(), names.end(), open.Name) == names.end()) {
         names.push_back(open.Name);
         std::sort(names.begin(), names.end());
@@ -280,7 +287,8 @@ Report ReportWindow::BuildFor(bool withSessions) const {
 
 void ReportWindow::Refresh() {
     std::vector<std::string> names = ReportableProjects(services_.Files, services_.AppDir);
-    const ProjectSessions open = services_.OpenProject ? services_.OpenProject() : ProjectSessions{};
+    const ProjectSessions open =
+        services_.OpenProject ? services_.OpenProject() : ProjectSessions{};
     if (!open.Name.empty() && std::find(names.begin(), names.end(), open.Name) == names.end()) {
         names.push_back(open.Name);
         std::sort(names.begin(), names.end());
@@ -326,7 +334,8 @@ void ReportWindow::ShowReport() {
     cell(row, 1, FromBytes(DurationToStr(report_.Total)), true);
     if (several) {
         for (std::size_t p = 0; p < report_.ProjectTotals.size(); ++p) {
-            cell(row, 2 + static_cast<int>(p), FromBytes(DurationToStr(report_.ProjectTotals[p])), true);
+            cell(row, 2 + static_cast<int>(p), FromBytes(DurationToStr(report_.ProjectTotals[p])),
+                 true);
         }
     }
     QFont bold = table_->font();
@@ -341,7 +350,8 @@ void ReportWindow::ShowReport() {
                         .arg(FromBytes(DayText(report_.Range.FirstDay)),
                              FromBytes(DayText(report_.Range.LastDay)),
                              FromBytes(DurationToStr(report_.Total)));
-    if (report_.Range.Empty()) total = QStringLiteral("The range has no days: the first day lies after the last.");
+    if (report_.Range.Empty())
+        total = QStringLiteral("The range has no days: the first day lies after the last.");
     if (report_.LeftOut > 0) {
         total += QStringLiteral("  (%1 damaged session(s) left out)").arg(report_.LeftOut);
     }
@@ -349,7 +359,8 @@ void ReportWindow::ShowReport() {
 }
 
 bool ReportWindow::Export(const QString& caption, const QString& filter, const QString& extension,
-                          const std::function<std::string(const Report&)>& write, bool withSessions) {
+                          const std::function<std::string(const Report&)>& write,
+                          bool withSessions) {
     const Report report = BuildFor(withSessions);
     const QString suggested = QStringLiteral("veltrum-%1-%2.%3")
                                   .arg(FromBytes(DayText(report.Range.FirstDay)),
@@ -373,12 +384,13 @@ bool ReportWindow::ExportSessionsCsv() {
 bool ReportWindow::ExportCalendar() {
     const TDateTime now = services_.Clock.Now();
     const double utcNow = LocalTimeline(DayOf(now), DayOf(now), services_.OffsetAt).ToUtc(now);
-    return Export(QStringLiteral("Export sessions as iCalendar"),
-                  QStringLiteral("iCalendar files (*.ics)"), QStringLiteral("ics"),
-                  [utcNow](const Report& r) { return SessionsIcs(r, utcNow); }, true);
+    return Export(
+        QStringLiteral("Export sessions as iCalendar"), QStringLiteral("iCalendar files (*.ics)"),
+        QStringLiteral("ics"), [utcNow](const Report& r) { return SessionsIcs(r, utcNow); }, true);
 }
 
-ReportWindow& ShowReportWindow(QWidget* owner, const std::function<ReportWindowServices()>& services) {
+ReportWindow& ShowReportWindow(QWidget* owner,
+                               const std::function<ReportWindowServices()>& services) {
     auto* window = owner->findChild<ReportWindow*>(QString::fromLatin1(kWindowName),
                                                    Qt::FindDirectChildrenOnly);
     if (!window) {

@@ -86,6 +86,7 @@ private:
 };
 
 // Shows the owner's one report window, made at the first call, and brings it to the front.
-ReportWindow& ShowReportWindow(QWidget* owner, const std::function<ReportWindowServices()>& services);
+ReportWindow& ShowReportWindow(QWidget* owner,
+                               const std::function<ReportWindowServices()>& services);
 
 }  // namespace vel

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -43,23 +43,26 @@ class ReportWindowTest : public ::testing::Test {
 protected:
     ReportWindowTest() {
         // Wednesday 2026-12-23, 10:00.
-        dir.Write("Alpha.velp", EncodeSessions(std::vector<TSession>{
-                                    {Local(2026, 11, 30, 9), Hours(1)},
-                                    {Local(2026, 12, 21, 9), Hours(2)},
-                                    {Local(2026, 12, 22, 23), Hours(2)}}));
-        dir.Write("Beta.velp", EncodeSessions(std::vector<TSession>{
-                                   {Local(2026, 12, 23, 8), Hours(0.5)}}));
+        dir.Write("Alpha.velp",
+                  EncodeSessions(std::vector<TSession>{{Local(2026, 11, 30, 9), Hours(1)},
+                                                       {Local(2026, 12, 21, 9), Hours(2)},
+                                                       {Local(2026, 12, 22, 23), Hours(2)}}));
+        dir.Write("Beta.velp",
+                  EncodeSessions(std::vector<TSession>{{Local(2026, 12, 23, 8), Hours(0.5)}}));
     }
 
     ReportWindow& Open() {
-        ReportWindowServices services{files, clock, dir.Path(), [this] { return open; },
-                                      FixedZone(0),
-                                      [this](QWidget*, const QString& caption, const QString&,
-                                             const QString& suggested) {
-                                          asked.push_back(caption.toStdString());
-                                          suggestions.push_back(suggested.toStdString());
-                                          return answer;
-                                      }};
+        ReportWindowServices services{
+            files,
+            clock,
+            dir.Path(),
+            [this] { return open; },
+            FixedZone(0),
+            [this](QWidget*, const QString& caption, const QString&, const QString& suggested) {
+                asked.push_back(caption.toStdString());
+                suggestions.push_back(suggested.toStdString());
+                return answer;
+            }};
         window = std::make_unique<ReportWindow>(std::move(services));
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -137,7 +140,8 @@ TEST_F(ReportWindowTest, ThisWeekPerDayForEveryProject) {
     EXPECT_GT(chart->BarRect(2).height(), chart->BarRect(1).height());
     EXPECT_TRUE(chart->BarRect(3).isEmpty());
     EXPECT_EQ(chart->TopLabel().toStdString(), "2 h");
-    EXPECT_EQ(Find<QLabel>("TotalLabel")->text().toStdString(), "2026-12-21 to 2026-12-27: 4h 30m 0s");
+    EXPECT_EQ(Find<QLabel>("TotalLabel")->text().toStdString(),
+              "2026-12-21 to 2026-12-27: 4h 30m 0s");
     EXPECT_FALSE(Find<QDateEdit>("FromEdit")->isEnabled());
 }
 
@@ -145,8 +149,9 @@ TEST(ReportBarChartTest, AxisCountsInAUnitThatFits) {
     const struct {
         double Hours;
         const char* Top;
-    } cases[] = {{0, "1 h"}, {4.5, "5 h"}, {12, "20 h"}, {167, "200 h"}, {1, "1 h"},
-                 {0.75, "50 min"}, {0.1, "10 min"}, {3.0 / 3600, "5 s"}, {0.4 / 3600, "0.5 s"}};
+    } cases[] = {{0, "1 h"},      {4.5, "5 h"},        {12, "20 h"},
+                 {167, "200 h"},  {1, "1 h"},          {0.75, "50 min"},
+                 {0.1, "10 min"}, {3.0 / 3600, "5 s"}, {0.4 / 3600, "0.5 s"}};
     ReportBarChart chart;
     chart.resize(400, 150);
     for (const auto& c : cases) {
@@ -188,7 +193,8 @@ TEST_F(ReportWindowTest, RangesAndGroupingsByKeyboard) {
     EXPECT_EQ(rows[1][0], "2026-W44");
     EXPECT_EQ(rows[7][0], "Total");
     EXPECT_EQ(rows[6], (std::vector<std::string>{"2026-W49", "1h 0m 0s", "1h 0m 0s", "0h 0m 0s"}));
-    EXPECT_EQ(Find<QLabel>("TotalLabel")->text().toStdString(), "2026-11-01 to 2026-11-30: 1h 0m 0s");
+    EXPECT_EQ(Find<QLabel>("TotalLabel")->text().toStdString(),
+              "2026-11-01 to 2026-11-30: 1h 0m 0s");
 }
 
 TEST_F(ReportWindowTest, CustomRangeTakesTheDatesTyped) {
@@ -250,8 +256,10 @@ TEST_F(ReportWindowTest, ExportsWriteTheShownRange) {
     EXPECT_EQ(asked[0], "Export totals as CSV");
     EXPECT_EQ(suggestions[0], "veltrum-2026-12-21-2026-12-27.csv");
     const std::string totals = dir.Read("totals.csv");
-    EXPECT_EQ(totals.substr(0, totals.find("\r\n")), "Period,First day,Last day,Project,Seconds,Length");
-    EXPECT_NE(totals.find("2026-12-23,2026-12-23,2026-12-23,Beta,1800,0h 30m 0s\r\n"), std::string::npos);
+    EXPECT_EQ(totals.substr(0, totals.find("\r\n")),
+              "Period,First day,Last day,Project,Seconds,Length");
+    EXPECT_NE(totals.find("2026-12-23,2026-12-23,2026-12-23,Beta,1800,0h 30m 0s\r\n"),
+              std::string::npos);
 
     answer = dir.File("sessions.csv");
     QTest::mouseClick(Find<QPushButton>("ButtonSessionsCsv"), Qt::LeftButton);
@@ -287,9 +295,10 @@ TEST_F(ReportWindowTest, TabReachesEveryControlAndEscCloses) {
         order.push_back(QApplication::focusWidget()->objectName().toStdString());
         Key(Qt::Key_Tab);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"ProjectChoice", "RangeChoice", "GroupChoice",
-                                               "TotalsTable", "ButtonTotalsCsv", "ButtonSessionsCsv",
-                                               "ButtonCalendar", "ButtonRefresh", "ButtonClose"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"ProjectChoice", "RangeChoice", "GroupChoice",
+                                        "TotalsTable", "ButtonTotalsCsv", "ButtonSessionsCsv",
+                                        "ButtonCalendar", "ButtonRefresh", "ButtonClose"}));
     EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "ProjectChoice");
     Key(Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());

@@ -232,7 +232,8 @@ std::unique_ptr<WritableFile> NativeFileSystem::CreateTemporaryBeside(const std:
     std::wstring tmp;
     Handle out(CreateTemporary(FolderOf(target), tmp));
     if (!out.Valid()) throw EFCreateError(path);
-    tmpPath = Narrow(tmp);
+    // Named in the caller's own spelling of the folder, like the target.
+    tmpPath = ExtractFilePath(path) + Narrow(tmp.substr(FolderOf(tmp).size()));
     // A hidden or system file stays so after its save, as the POSIX side keeps the
     // mode. (The attributes can be read while the target is held.)
     const DWORD old = GetFileAttributesW(target.c_str());

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows program and its tests (scripts/build-windows.sh) and runs the
-# tests under wine: the platform, core, storage and GUI (offscreen) tests, and the
-# end-to-end test of veltrum.exe on Xvfb. Each run gets a fresh WINEPREFIX,
-# removed afterwards. Takes the same environment as build-windows.sh.
+# tests under wine: the platform, core, storage and GUI (offscreen) tests, then the
+# end-to-end test of veltrum.exe from the zip on Xvfb (VEL_WIN_E2E=0 leaves it out).
+# Each run gets a fresh WINEPREFIX, removed afterwards. Arguments go to ctest.
+# Takes the same environment as build-windows.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$(pwd)
@@ -39,9 +40,24 @@ DISPLAY='' wineboot -i >/dev/null 2>&1
 # As Windows does: a file whose name begins with "." is not hidden.
 wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
 
-# The Linux-only tests, each with its reason, in tests/wine/linux-only.txt.
-exclude=$(sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d' tests/wine/linux-only.txt | paste -sd'|')
+# The tests left out, each with its reason, in tests/wine/left-out.txt.
+exclude=$(sed -e 's/#.*//' -e 's/[[:space:]]*$//' -e '/^$/d' tests/wine/left-out.txt | paste -sd'|')
 
 jobs=${VEL_JOBS:-$(nproc)}
 ((jobs > 8)) && jobs=8
-ctest --test-dir "$build" --output-on-failure -j "$jobs" -E "$exclude" "$@"
+# Now and then wine fails to start one of many programs started at once (it ends
+# at once, with no output); a second try tells that from a failing test.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -E "$exclude" --repeat until-pass:2 "$@"
+wineserver -k 2>/dev/null || true
+
+# The program from the zip end to end, on a display of its own. The virtual
+# desktop's readiness probe is a Linux program of the Linux build (VEL_LINUX_BUILD).
+if [ "${VEL_WIN_E2E:-1}" = 1 ]; then
+    linux=${VEL_LINUX_BUILD:-build}
+    if [ ! -x "$linux/vel-desktop-ready" ]; then
+        scripts/setup.sh
+        cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        cmake --build "$linux" --target vel-desktop-ready
+    fi
+    bash tests/wine/e2e_session.sh dist/veltrum-windows-x64.zip "$linux"
+fi

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# veltrum.exe from the zip under wine, on Xvfb with a window manager and a tray
+# host: the window shows, the tray icon docks and toggles the window, New makes a
+# .velp file, Begin and End write one 16-byte record, a second copy ends by itself
+# and writes nothing, and closing with the confirmation writes the settings.
+# Usage: e2e_session.sh ZIP BUILD_DIR
+# Uses the end-to-end helpers of tests/e2e/lib.sh; only the start differs.
+source "$(dirname "$0")/../e2e/lib.sh"
+zip=$1
+[ -f "$zip" ] || { log "FAIL: no zip at $zip"; exit 1; }
+# e2e_init wants a program to copy; the zip's executable is unpacked over it.
+command -v wine >/dev/null || { log "FAIL: no wine"; exit 1; }
+e2e_init "$(command -v wine)" "$2" wine_session
+
+rm -f "$APP_DIR/veltrum"
+unzip -q "$zip" -d "$E2E_TMP/zip"
+cp -r "$E2E_TMP/zip/veltrum/." "$APP_DIR/"
+velp="$APP_DIR/Alpha.velp"
+settings="$APP_DIR/settings"
+
+# A prefix of this test's own, made before the program starts.
+export WINEPREFIX="$E2E_TMP/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset QT_QPA_PLATFORM
+mkdir -p "$WINEPREFIX"
+wineserver -p
+E2E_WINE=1
+wine_cleanup() { [ -n "${E2E_WINE:-}" ] && wineserver -k 2>/dev/null; true; }
+trap 'wine_cleanup; e2e_cleanup' EXIT
+wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
+
+start_app() {  # start_app [args...]: APP_PID of the program's wine process
+    APP_RUNS=$((${APP_RUNS:-0} + 1))
+    start_bg "veltrum-$APP_RUNS" wine "$APP_DIR/veltrum.exe" "$@"
+    APP_PID=$BG_PID
+    log "started veltrum.exe $* under wine (pid $APP_PID)"
+}
+
+# --- start: the window and the tray icon --------------------------------------
+start_app
+wait_main_window "$APP_PID"
+w=$MAIN_WIN
+grab "$w" "$SHOT_DIR/wine-first-start.png"
+check "the tray icon docks in the tray host" wait_until 20 tray_icon
+click_tray_icon
+check "a click on the tray icon hides the window" \
+    wait_until 5 eval '! visible_main_window $APP_PID'
+click_tray_icon
+check "a second click shows it again" wait_until 5 visible_main_window "$APP_PID"
+w=$(main_window_of "$APP_PID")
+
+# --- New: the name dialog makes Alpha.velp -------------------------------------
+activate "$w"
+click_control "$w" $BUTTON_NEW
+wait_titled "Project name" 10 || fail "no \"Project name\" dialog"
+activate "$TITLED_WIN"
+xdotool type --delay 30 Alpha
+xdotool key Return
+check "Alpha.velp created, empty" wait_until 10 eval '[ -f "$velp" ] && [ "$(file_size "$velp")" -eq 0 ]'
+
+# --- open it, Begin, End: one record ---------------------------------------------
+wait_until 5 eval '! find_titled "Project name"' || fail "name dialog still open"
+click_client "$w" 40 26
+check "Begin enabled once Alpha is open" \
+    wait_until 5 eval 'lt $(darkest "$w" $(caption_of "$BUTTON_BEGIN_END")) 0.3'
+click_control "$w" $BUTTON_BEGIN_END
+check "Begin writes the new session at once" wait_until 5 eval '[ "$(file_size "$velp")" -eq 16 ]'
+sleep 2.5
+click_control "$w" $BUTTON_BEGIN_END
+check "End writes its length" wait_until 5 eval 'gt $(f64_at "$velp" 8) 0'
+length=$(days_to_seconds "$(f64_at "$velp" 8)")
+check "one 16-byte record of about 2.5 s (is $length s)" \
+    eval '[ "$(file_size "$velp")" -eq 16 ] && between "$length" 1.8 4'
+import -window root "$SHOT_DIR/wine-after-session.png"
+
+# --- a second copy ends by itself and writes nothing ---------------------------
+before=$(listing "$APP_DIR")
+first=$APP_PID
+start_app
+check "the second copy ends by itself" wait_exit "$APP_PID" 30
+check "and wrote nothing" test "$(listing "$APP_DIR")" = "$before"
+check "the first copy runs on" alive "$first"
+APP_PID=$first
+
+# --- close with the confirmation: the settings -----------------------------------
+wmctrl -i -c "$w"
+wait_titled Confirm 10 || fail "no \"Confirm\" box after closing"
+confirm=$TITLED_WIN
+grab "$confirm" "$SHOT_DIR/wine-confirm.png"
+# wine gives the box the keyboard a moment after it maps: press Yes until it goes.
+for _ in 1 2 3 4 5; do
+    activate "$confirm"
+    sleep 0.5
+    xdotool key --window "$confirm" Return
+    wait_until 2 eval '! find_titled Confirm' && break
+done
+check "the program ends after Yes" wait_exit "$APP_PID" 15
+check "settings file of 116 bytes" test "$(file_size "$settings")" -eq 116
+check "LastProject \"Alpha\"" \
+    test "$(u8_at "$settings" 0):$(chars_at "$settings" 1 5)" = "5:Alpha"
+check "AllSessions 0, PromptOnExit 1, RunOnStartup 0" \
+    test "$(u8_at "$settings" 112)$(u8_at "$settings" 113)$(u8_at "$settings" 114)" = "010"
+e2e_pass

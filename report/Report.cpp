@@ -25,9 +25,11 @@ DayRange DaysWithSessions(std::span<const ProjectSessions> projects) {
     for (const ProjectSessions& p : projects) {
         const TSession* s = p.Sessions.data();
         const std::size_t count = p.Sessions.size();
-        for (std::size_t i = 0; i < count; ++i) take(s[i].SessionBegin, s[i].SessionLength);
-        if (p.RunningIndex >= 0 && static_cast<std::size_t>(p.RunningIndex) < count) {
-            take(s[p.RunningIndex].SessionBegin, p.RunningLength);
+        for (std::size_t i = 0; i < count; ++i) {
+            // The running session with its length up to now, not the list's.
+            take(s[i].SessionBegin, static_cast<std::ptrdiff_t>(i) == p.RunningIndex
+                                        ? p.RunningLength
+                                        : s[i].SessionLength);
         }
     }
     if (last < first) return {};
@@ -240,9 +242,11 @@ Report BuildReport(std::span<const ProjectSessions> projects, const ReportReques
                 // The sessions that follow on the same day, four at a time and without a
                 // branch per test; from the first four that do not all fit, one by one.
                 const double dayStart = static_cast<int>(begin), dayEnd = dayStart + 1;
-                const std::size_t stop = project.RunningIndex > static_cast<std::ptrdiff_t>(i)
-                                             ? project.RunningIndex
-                                             : count;
+                // Up to the running session, whose length is not the list's.
+                const std::size_t stop =
+                    project.RunningIndex > static_cast<std::ptrdiff_t>(i)
+                        ? std::min(count, static_cast<std::size_t>(project.RunningIndex))
+                        : count;
                 double runA = length, runB = 0, runC = 0, runD = 0;
                 std::size_t j = i + 1;
                 const auto fits = [&](std::size_t k) {

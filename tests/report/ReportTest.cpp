@@ -245,6 +245,29 @@ TEST(ReportTest, RunningSessionCountsUpToNow) {
     EXPECT_DOUBLE_EQ(r.Sessions[1].Length, Hours(2.5));
 }
 
+TEST(ReportTest, DaysOfARunningSessionAreThoseOfItsLengthNow) {
+    // The list still says three days (a stretch taken off since), the clock one hour.
+    const std::vector<TSession> sessions{{Local(2026, 12, 21, 9), 3.0}};
+    const ProjectSessions project{"Alpha", sessions, 0, Hours(1)};
+    const DayRange days = DaysWithSessions(std::span(&project, 1));
+    EXPECT_EQ(DayText(days.FirstDay), "2026-12-21");
+    EXPECT_EQ(DayText(days.LastDay), "2026-12-21");
+    const Report r = BuildReport(std::span(&project, 1), ReportRequest{}, FixedZone(0));
+    EXPECT_EQ(r.Range, days);
+    EXPECT_NEAR(r.Total * 24, 1, 1e-9);
+}
+
+TEST(ReportTest, ARunningIndexBeyondTheListIsNoSession) {
+    // Sessions on one day, taken several at a time; the index names none of them.
+    std::vector<TSession> day;
+    for (int h = 0; h < 16; ++h) day.push_back({Local(2026, 12, 21, h), Hours(0.5)});
+    const ProjectSessions project{"Alpha", std::span(day).first(10), 40, Hours(5)};
+    ReportRequest request;
+    request.Range = DayRange{Day(2026, 12, 21), Day(2026, 12, 21)};
+    const Report r = BuildReport(std::span(&project, 1), request, FixedZone(0));
+    EXPECT_NEAR(r.Total * 24, 5, 1e-9);
+}
+
 TEST(ReportTest, DamagedSessionsAreLeftOutAndCounted) {
     const double nan = std::nan("");
     const Report r =

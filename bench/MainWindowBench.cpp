@@ -280,23 +280,23 @@ public:
     void Finalize() override {
         std::ostream& out = GetOutputStream();
         out << "\nTargets (medians of this run)\n";
-        Ratio(out, "tick 100,000 / 100 sessions", "BM_Tick/100000", "BM_Tick/100", 2.0);
+        Ratio(out, "tick 100,000 / 100 sessions", "BM_Tick/100000", "BM_Tick/100", 1.5);
         if (Has("BM_Tick/100000") && Has("BM_Tick/100") && Has("BM_ProjectTotal/100000") &&
             Has("BM_ProjectTotal/100")) {
             const double large = times_["BM_Tick/100000"] - times_["BM_ProjectTotal/100000"];
             const double small = times_["BM_Tick/100"] - times_["BM_ProjectTotal/100"];
-            Line(out, "tick less the total's sum, 100,000 / 100", large / small, 2.0);
+            Line(out, "tick less the total's sum, 100,000 / 100", large / small, 1.5);
         }
         Ratio(out, "open 100,000 sessions / empty", "BM_OpenProject/100000", "BM_OpenProject/0",
-              3.0);
+              2.0);
         Ratio(out, "open 100,000 sessions / 100 (for scale)", "BM_OpenProject/100000",
               "BM_OpenProject/100", 0);
-        const auto memory = counters_.find("BM_WindowMemory/1000000:MiB_above_empty");
+        const auto memory = counters_.find("BM_WindowMemory/1000000:MiB_beside_list");
         if (memory != counters_.end()) {
             char text[160];
-            std::snprintf(text, sizeof text, "  %-44s %8.1f MiB  (target < 64)  %s\n",
-                          "memory, 1,000,000 sessions above empty", memory->second.value,
-                          memory->second.value < 64 ? "met" : "MISSED");
+            std::snprintf(text, sizeof text, "  %-44s %8.1f MiB  (target < 2)  %s\n",
+                          "memory, 1,000,000 sessions beside the list", memory->second.value,
+                          memory->second.value < 2 ? "met" : "MISSED");
             out << text;
         }
     }
@@ -316,7 +316,7 @@ private:
     static void Line(std::ostream& out, const char* what, double ratio, double limit) {
         char text[160];
         if (limit > 0) {
-            std::snprintf(text, sizeof text, "  %-44s %8.2f x    (target < %.0f)  %s\n", what,
+            std::snprintf(text, sizeof text, "  %-44s %8.2f x    (target < %.1f)  %s\n", what,
                           ratio, limit, ratio < limit ? "met" : "MISSED");
         } else {
             std::snprintf(text, sizeof text, "  %-44s %8.2f x\n", what, ratio);

@@ -10,7 +10,8 @@
 # Usage: bench/process.sh BUILD_DIR [SECONDS_PER_PHASE (180)] [START_PAIRS (11)] [PHASES]
 # PHASES: "start count" (the default), or either alone.
 # CPU time is the sum over the process's threads of /proc/PID/task/*/schedstat
-# (run time in ns); wake-ups are their voluntary + involuntary context switches.
+# (run time in ns); wake-ups are their voluntary + involuntary context switches,
+# both from /proc/PID/task/*/status.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 
 build=$(cd "${1:?usage: process.sh BUILD_DIR [SECONDS] [PAIRS]}" && pwd)
@@ -29,28 +30,27 @@ say() { printf '%s\n' "$*" | tee -a "$results" >&2; }
 
 # --- helpers ----------------------------------------------------------------
 
-cpu_ns() {
-    local f run sum=0
-    for f in /proc/"$1"/task/*/schedstat; do
-        read -r run _ <"$f" || continue
-        sum=$((sum + run))
+# "TID run-ns switches" for each thread of the process.
+threads() {
+    local t run
+    for t in /proc/"$1"/task/*; do
+        read -r run _ <"$t/schedstat" 2>/dev/null || continue
+        awk -v tid="${t##*/}" -v run="$run" \
+            '/^(voluntary|nonvoluntary)_ctxt_switches/ { s += $2 } END { print tid, run, s + 0 }' \
+            "$t/status" 2>/dev/null || true
     done
-    echo "$sum"
 }
-switches() {
-    awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { s += $2 } END { print s + 0 }' \
-        /proc/"$1"/task/*/status
-}
-# measure PID SECONDS: "CPU-ms-per-second wake-ups-per-second"
+# measure PID SECONDS: "CPU-ms-per-second wake-ups-per-second". Threads are
+# compared one by one, so a pool thread that ends meanwhile takes nothing away;
+# one that starts counts from zero.
 measure() {
-    local c0 w0 c1 w1
-    c0=$(cpu_ns "$1")
-    w0=$(switches "$1")
+    local before="$E2E_TMP/threads.before" after="$E2E_TMP/threads.after"
+    threads "$1" >"$before"
     sleep "$2"
-    c1=$(cpu_ns "$1")
-    w1=$(switches "$1")
-    awk -v c="$((c1 - c0))" -v w="$((w1 - w0))" -v s="$2" \
-        'BEGIN { printf "%.4f %.3f", c / 1e6 / s, w / s }'
+    threads "$1" >"$after"
+    awk -v s="$2" 'NR == FNR { run[$1] = $2; sw[$1] = $3; next }
+        { c += $2 - run[$1]; w += $3 - sw[$1] }
+        END { printf "%.4f %.3f", c / 1e6 / s, w / s }' "$before" "$after"
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
@@ -132,16 +132,20 @@ kill "$size_pid"
 wait "$size_pid" 2>/dev/null || true
 say "window ${size_w}x${size_h}; $pairs starts of each, taken in turn, after one warm-up each"
 
-bus_file="$E2E_TMP/bus"
-start_bg dbus dbus-daemon --session --nofork --print-address=3 3>"$bus_file"
-wait_until 10 test -s "$bus_file" || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$bus_file")
-run_pairs veltrum bare -- "$empty/veltrum" -- "$bare" "$size_w" "$size_h"
-r=$(ratio "$A_MAP" "$B_MAP")
-say "start, session bus: $A_MAP ms / bare $B_MAP ms = ${r}x (target 1.15: $(verdict "$r" 1.15))"
-extra=$(awk -v a="$A_RSS" -v b="$B_RSS" 'BEGIN { printf "%.1f", (a - b) / 1024 }')
-say "memory, session bus: $(awk -v a="$A_RSS" 'BEGIN { printf "%.1f", a / 1024 }') MiB / bare $(awk -v b="$B_RSS" 'BEGIN { printf "%.1f", b / 1024 }') MiB = +$extra MiB (target +6: $(verdict "$extra" 6))"
-unset DBUS_SESSION_BUS_ADDRESS
+if command -v dbus-daemon >/dev/null; then
+    bus_file="$E2E_TMP/bus"
+    start_bg dbus dbus-daemon --session --nofork --print-address=3 3>"$bus_file"
+    wait_until 10 test -s "$bus_file" || fail "no session bus"
+    export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$bus_file")
+    run_pairs veltrum bare -- "$empty/veltrum" -- "$bare" "$size_w" "$size_h"
+    r=$(ratio "$A_MAP" "$B_MAP")
+    say "start, session bus: $A_MAP ms / bare $B_MAP ms = ${r}x (target 1.15: $(verdict "$r" 1.15))"
+    extra=$(awk -v a="$A_RSS" -v b="$B_RSS" 'BEGIN { printf "%.1f", (a - b) / 1024 }')
+    say "memory, session bus: $(awk -v a="$A_RSS" 'BEGIN { printf "%.1f", a / 1024 }') MiB / bare $(awk -v b="$B_RSS" 'BEGIN { printf "%.1f", b / 1024 }') MiB = +$extra MiB (target +6: $(verdict "$extra" 6))"
+    unset DBUS_SESSION_BUS_ADDRESS
+else
+    say "start, session bus: not measured, no dbus-daemon (scripts/setup.sh test installs it)"
+fi
 
 run_pairs veltrum bare -- "$empty/veltrum" -- "$bare" "$size_w" "$size_h"
 r=$(ratio "$A_MAP" "$B_MAP")
@@ -190,8 +194,9 @@ over=$(awk -v a="$hidden_cpu" -v b="$idle_cpu" 'BEGIN { printf "%.4f", a - b }')
 say "counting, hidden: $over ms CPU/s over idle (target 0.1: $(verdict "$over" 0.1)), $hidden_wake wake-ups/s (target 1.1: $(verdict "$hidden_wake" 1.1))"
 
 length=$(days_to_seconds "$(f64_at "$APP_DIR/Work.velp" 8)")
-# Saved at least once a minute: after three phases of a minute or more, over two.
-min_length=$(( seconds >= 60 ? 2 * seconds : -1 ))
+# Saved at least once a minute: after the counting phases, no more than a minute and
+# a few seconds short of their length.
+min_length=$(( seconds >= 60 ? 2 * seconds - 70 : -1 ))
 gt "$length" "$min_length" || fail "the session's saved length ($length s) shows it did not count"
 say "the session counted on: $length s saved"
 fi

@@ -18,6 +18,9 @@ desktop=(xvfb openbox trayer xdotool x11-utils imagemagick)
 test=(libgtest-dev libgmock-dev libbenchmark-dev wmctrl python3-icalendar)
 # The StatusNotifierItem test: a session bus of its own and a client to read it.
 test+=(dbus libglib2.0-bin)
+# bench/process.sh: its start watcher speaks to X itself (one case runs with a
+# session bus of its own, from dbus above).
+test+=(libxcb1-dev)
 
 (($#)) || set -- build desktop test
 packages=()

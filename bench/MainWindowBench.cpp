@@ -168,7 +168,8 @@ void BM_Tick(benchmark::State& state) {
     }
 }
 
-// The sum that every tick's status panel shows, alone.
+// The project total summed whole, as opening a project does (a tick sums only
+// from the session it changed).
 void BM_ProjectTotal(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     test::TempDir dir;
@@ -281,12 +282,6 @@ public:
         std::ostream& out = GetOutputStream();
         out << "\nTargets (medians of this run)\n";
         Ratio(out, "tick 100,000 / 100 sessions", "BM_Tick/100000", "BM_Tick/100", 1.5);
-        if (Has("BM_Tick/100000") && Has("BM_Tick/100") && Has("BM_ProjectTotal/100000") &&
-            Has("BM_ProjectTotal/100")) {
-            const double large = times_["BM_Tick/100000"] - times_["BM_ProjectTotal/100000"];
-            const double small = times_["BM_Tick/100"] - times_["BM_ProjectTotal/100"];
-            Line(out, "tick less the total's sum, 100,000 / 100", large / small, 1.5);
-        }
         Ratio(out, "open 100,000 sessions / empty", "BM_OpenProject/100000", "BM_OpenProject/0",
               2.0);
         Ratio(out, "open 100,000 sessions / 100 (for scale)", "BM_OpenProject/100000",

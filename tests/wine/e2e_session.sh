@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # veltrum.exe from the zip under wine, on Xvfb with a window manager and a tray
 # host: the window shows, the tray icon docks and toggles the window, New makes a
-# .velp file, Begin and End write one 16-byte record, a second copy ends by itself
-# and writes nothing, and closing with the confirmation writes the settings.
+# .velp file, Begin and End write one 16-byte record, a second copy ends by itself,
+# writes nothing and brings the first one's window back, and closing with the
+# confirmation writes the settings.
 # Usage: e2e_session.sh ZIP BUILD_DIR
 # Uses the end-to-end helpers of tests/e2e/lib.sh; only the start differs.
 source "$(dirname "$0")/../e2e/lib.sh"
@@ -72,7 +73,10 @@ check "one 16-byte record of about 2.5 s (is $length s)" \
     eval '[ "$(file_size "$velp")" -eq 16 ] && between "$length" 1.8 4'
 import -window root "$SHOT_DIR/wine-after-session.png"
 
-# --- a second copy ends by itself and writes nothing ---------------------------
+# --- a second copy ends by itself, writes nothing, and shows the first ---------
+click_tray_icon
+check "hidden in the tray before the second start" \
+    wait_until 5 eval '! visible_main_window $APP_PID'
 before=$(listing "$APP_DIR")
 first=$APP_PID
 start_app
@@ -80,6 +84,8 @@ check "the second copy ends by itself" wait_exit "$APP_PID" 30
 check "and wrote nothing" test "$(listing "$APP_DIR")" = "$before"
 check "the first copy runs on" alive "$first"
 APP_PID=$first
+check "and shows its window again" wait_until 10 visible_main_window "$APP_PID"
+w=$(main_window_of "$APP_PID")
 
 # --- close with the confirmation: the settings -----------------------------------
 wmctrl -i -c "$w"

@@ -26,7 +26,8 @@ mkdir -p "$WINEPREFIX"
 wineserver -p
 E2E_WINE=1
 wine_cleanup() { [ -n "${E2E_WINE:-}" ] && wineserver -k 2>/dev/null; true; }
-trap 'wine_cleanup; e2e_cleanup' EXIT
+# e2e_cleanup ends with the status the script had: hand it on past wine's clean-up.
+trap 'rc=$?; wine_cleanup; (exit "$rc"); e2e_cleanup' EXIT
 wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
 
 start_app() {  # start_app [args...]: APP_PID of the program's wine process
@@ -47,7 +48,9 @@ check "a click on the tray icon hides the window" \
     wait_until 5 eval '! visible_main_window $APP_PID'
 click_tray_icon
 check "a second click shows it again" wait_until 5 visible_main_window "$APP_PID"
-w=$(main_window_of "$APP_PID")
+# wine may map a new X window for it: take the one that has settled.
+wait_main_window "$APP_PID"
+w=$MAIN_WIN
 
 # --- New: the name dialog makes Alpha.velp -------------------------------------
 activate "$w"
@@ -85,9 +88,10 @@ check "and wrote nothing" test "$(listing "$APP_DIR")" = "$before"
 check "the first copy runs on" alive "$first"
 APP_PID=$first
 check "and shows its window again" wait_until 10 visible_main_window "$APP_PID"
-w=$(main_window_of "$APP_PID")
 
 # --- close with the confirmation: the settings -----------------------------------
+wait_main_window "$APP_PID"
+w=$MAIN_WIN
 wmctrl -i -c "$w"
 wait_titled Confirm 10 || fail "no \"Confirm\" box after closing"
 confirm=$TITLED_WIN

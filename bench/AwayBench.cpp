@@ -1,4 +1,4 @@
-// What watching for time away adds to a counting tick: the session clock's tick
+// What watching for time away adds to a counting tick: the session counter's tick
 // alone, and with the away watch after it, for a user at work (the idle time is
 // asked only when an absence could have passed the threshold) and for one away
 // (asked at every tick).
@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/AwayWatch.h"
-#include "core/SessionClock.h"
+#include "core/SessionCounter.h"
 #include "core/SessionList.h"
 #include "platform/FileSystem.h"
 #include "tests/support/FakeClock.h"
@@ -31,9 +31,9 @@ struct Counting {
     vel::test::FakeClock clock;
     NoTimer timer;
     CountingIdle idle;
-    vel::TSessionList list{vel::DefaultFileSystem(), clock, dir.Path()};
-    vel::TSessionClock session{list, clock, timer};
-    vel::TAwayWatch watch{session, clock, &idle};
+    vel::SessionList list{vel::DefaultFileSystem(), clock, dir.Path()};
+    vel::SessionCounter session{list, clock, timer};
+    vel::AwayWatch watch{session, clock, &idle};
 
     Counting() {
         dir.Write("Work.velp", "");

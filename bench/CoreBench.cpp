@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/ProjectFile.h"
-#include "core/SessionClock.h"
+#include "core/SessionCounter.h"
 #include "core/SessionList.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
@@ -67,7 +67,7 @@ public:
 void BM_LoadProject(benchmark::State& state) {
     BigBytes();
     test::FakeClock clock;
-    TSessionList list(DefaultFileSystem(), clock, Dir().Path());
+    SessionList list(DefaultFileSystem(), clock, Dir().Path());
     for (auto _ : state) {
         list.LoadProject("Big");
         benchmark::DoNotOptimize(list.Sessions().data());
@@ -96,7 +96,7 @@ void BM_PlainRead(benchmark::State& state) {
 void BM_SaveProject(benchmark::State& state) {
     BigBytes();
     test::FakeClock clock;
-    TSessionList list(DefaultFileSystem(), clock, Dir().Path());
+    SessionList list(DefaultFileSystem(), clock, Dir().Path());
     list.LoadProject("Big");
     for (auto _ : state) list.SaveProject();
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(BigBytes().size()));
@@ -137,7 +137,7 @@ void BM_InsertSession(benchmark::State& state) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     test::FakeClock clock;
-    TSessionList list(DefaultFileSystem(), clock, Dir().Path());
+    SessionList list(DefaultFileSystem(), clock, Dir().Path());
     list.LoadProject("Insert");
     const double where = static_cast<double>(state.range(0)) / 100;
     const TSession session{sessions.front().SessionBegin + where * (sessions.back().SessionBegin -
@@ -163,16 +163,16 @@ void BM_Tick(benchmark::State& state) {
     std::fclose(f);
 
     test::FakeClock clock(sessions[static_cast<std::size_t>(count / 2)].SessionBegin + 0.001);
-    TSessionList list(DefaultFileSystem(), clock, Dir().Path());
+    SessionList list(DefaultFileSystem(), clock, Dir().Path());
     IdleTimer timer;
     QuietView view;
-    TSessionClock sessionClock(list, clock, timer);
+    SessionCounter counter(list, clock, timer);
     list.SetView(&view);
-    sessionClock.SetView(&view);
+    counter.SetView(&view);
     list.LoadProject(name);
-    sessionClock.Begin();
-    for (auto _ : state) sessionClock.Tick();
-    benchmark::DoNotOptimize(list.Sessions()[sessionClock.CurrentIndex()].SessionLength);
+    counter.Begin();
+    for (auto _ : state) counter.Tick();
+    benchmark::DoNotOptimize(list.Sessions()[counter.CurrentIndex()].SessionLength);
 }
 
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);

@@ -97,7 +97,7 @@ public:
     // Why the window is not as every measurement needs it; empty when it is.
     std::string Unready(const std::string& project) const {
         if (form_.ClientWidth() != TMainForm::kFullWidth) return "the grid is not shown";
-        if (form_.SessionList().CurrentProject() != project) return project + " did not open";
+        if (form_.List().CurrentProject() != project) return project + " did not open";
         return "";
     }
 
@@ -140,15 +140,15 @@ void BM_Tick(benchmark::State& state) {
     // Each tick comes from the loop, never from the real one-second timer.
     if (auto* timer = form.findChild<QTimer*>(QStringLiteral("Timer"))) timer->stop();
     QCoreApplication::processEvents();
-    const int index = form.SessionClock().CurrentIndex();
-    if (!form.SessionClock().Counting() || index != count) {
+    const int index = form.Counter().CurrentIndex();
+    if (!form.Counter().Counting() || index != count) {
         state.SkipWithError("the session did not start at the end of the list");
         return;
     }
 
     const TDateTime begin = window.Clock().Now();
     const SteadyTime steadyBegin = window.Clock().Steady();
-    const TDateTime lastSave = form.SessionList().LastSave();
+    const TDateTime lastSave = form.List().LastSave();
     int second = 0;
     for (auto _ : state) {
         second = second % kSecondsPerRound + 1;
@@ -160,8 +160,8 @@ void BM_Tick(benchmark::State& state) {
     }
 
     const double length =
-        form.SessionList().Sessions()[static_cast<std::size_t>(index)].SessionLength;
-    if (form.SessionList().LastSave() != lastSave) {
+        form.List().Sessions()[static_cast<std::size_t>(index)].SessionLength;
+    if (form.List().LastSave() != lastSave) {
         state.SkipWithError("a tick saved");
     } else if (std::abs(length - second * kOneSecond) > kOneSecond / 1000) {
         state.SkipWithError("the tick did not count the session");
@@ -175,7 +175,7 @@ void BM_ProjectTotal(benchmark::State& state) {
     test::TempDir dir;
     WriteProject(dir, "Work", count);
     test::FakeClock clock(kNow);
-    TSessionList list(DefaultFileSystem(), clock, dir.Path());
+    SessionList list(DefaultFileSystem(), clock, dir.Path());
     list.LoadProject("Work");
     for (auto _ : state) benchmark::DoNotOptimize(list.ProjectTotal());
 }
@@ -193,7 +193,7 @@ void BM_OpenProject(benchmark::State& state) {
         state.SkipWithError(why.c_str());
         return;
     }
-    const TSessionList& list = window.Form().SessionList();
+    const SessionList& list = window.Form().List();
     for (auto _ : state) {
         state.PauseTiming();
         window.ClickProject("Other");
@@ -233,7 +233,7 @@ void BM_WindowMemory(benchmark::State& state) {
         state.SkipWithError(why.c_str());
         return;
     }
-    const TSessionList& list = window.Form().SessionList();
+    const SessionList& list = window.Form().List();
     double emptyMiB = 0;
     double largeMiB = 0;
     for (auto _ : state) {

@@ -17,27 +17,27 @@ SteadyTime FromSeconds(double seconds) {
 
 }  // namespace
 
-TAwayWatch::TAwayWatch(TSessionClock& clock, const Clock& time, IdleSource* idle)
-    : clock_(clock), time_(time), detector_(idle) {}
+AwayWatch::AwayWatch(SessionCounter& counter, const Clock& time, IdleSource* idle)
+    : counter_(counter), time_(time), detector_(idle) {}
 
-void TAwayWatch::SetOptions(bool ask, int minutes) {
+void AwayWatch::SetOptions(bool ask, int minutes) {
     detector_.SetThreshold(ask, minutes * 60.0);
 }
 
-bool TAwayWatch::Tick() {
-    if (!clock_.Counting()) {
+bool AwayWatch::Tick() {
+    if (!counter_.Counting()) {
         if (detector_.Observing()) detector_.Stop();
         return false;
     }
     // A new counting stretch (begin, continue): nothing before it was away.
-    if (!detector_.Observing() || clock_.SegmentSteadyStart() != stretch_) {
-        stretch_ = clock_.SegmentSteadyStart();
+    if (!detector_.Observing() || counter_.SegmentSteadyStart() != stretch_) {
+        stretch_ = counter_.SegmentSteadyStart();
         detector_.Start(Seconds(stretch_));
     }
     return detector_.Observe(Seconds(time_.Steady()));
 }
 
-AwayStretch TAwayWatch::FirstWaiting() const {
+AwayStretch AwayWatch::FirstWaiting() const {
     if (!detector_.Waiting()) return {};
     const Absence& a = detector_.FirstWaiting();
     const double now = Seconds(time_.Steady());
@@ -46,20 +46,20 @@ AwayStretch TAwayWatch::FirstWaiting() const {
             a.Length() * kOneSecond};
 }
 
-void TAwayWatch::Answer(AwayChoice choice) {
+void AwayWatch::Answer(AwayChoice choice) {
     if (!detector_.Waiting()) return;
     const Absence absence = detector_.FirstWaiting();
     detector_.Answered(choice == AwayChoice::DiscardAndPause);
     switch (choice) {
         case AwayChoice::Keep:
             // Saved all the same: the file holds the length the user has just seen.
-            clock_.Discard(0);
+            counter_.Discard(0);
             break;
         case AwayChoice::Discard:
-            clock_.Discard(absence.Length() * kOneSecond);
+            counter_.Discard(absence.Length() * kOneSecond);
             break;
         case AwayChoice::DiscardAndPause:
-            clock_.HoldSince(FromSeconds(absence.Start));
+            counter_.HoldSince(FromSeconds(absence.Start));
             break;
     }
 }

@@ -4,7 +4,7 @@
 // from where the absence began.
 
 #include "core/AwayDetector.h"
-#include "core/SessionClock.h"
+#include "core/SessionCounter.h"
 #include "platform/DateTime.h"
 
 namespace vel {
@@ -18,15 +18,15 @@ struct AwayStretch {
     double Length = 0;
 };
 
-class TAwayWatch {
+class AwayWatch {
 public:
     // idle may be null: only sleep is seen then.
-    TAwayWatch(TSessionClock& clock, const Clock& time, IdleSource* idle);
+    AwayWatch(SessionCounter& counter, const Clock& time, IdleSource* idle);
 
     // Ask about absences of more than minutes, or (ask false) about none.
     void SetOptions(bool ask, int minutes);
 
-    // At each tick of the session clock. True when an absence ended now and waits
+    // At each tick of the session counter. True when an absence ended now and waits
     // for an answer. While the clock does not count, nothing is watched and nothing waits.
     bool Tick();
 
@@ -41,7 +41,7 @@ public:
     const AwayDetector& Detector() const { return detector_; }
 
 private:
-    TSessionClock& clock_;
+    SessionCounter& counter_;
     const Clock& time_;
     AwayDetector detector_;
     SteadyTime stretch_{0};

@@ -18,14 +18,14 @@ constexpr std::uint64_t kMaxRecords = std::numeric_limits<std::int32_t>::max();
 
 }  // namespace
 
-TSessionList::TSessionList(FileSystem& fs, const Clock& clock, std::string appDir)
+SessionList::SessionList(FileSystem& fs, const Clock& clock, std::string appDir)
     : fs_(fs), clock_(clock), appDir_(std::move(appDir)) {}
 
-std::string TSessionList::ProjectFileName(const std::string& name) const {
+std::string SessionList::ProjectFileName(const std::string& name) const {
     return vel::ProjectFileName(appDir_, name);
 }
 
-void TSessionList::LoadProject(const std::string& name) {
+void SessionList::LoadProject(const std::string& name) {
     if (name.empty()) {
         Clear();
     } else {
@@ -56,7 +56,7 @@ void TSessionList::LoadProject(const std::string& name) {
     }
 }
 
-void TSessionList::SaveProject() {
+void SessionList::SaveProject() {
     if (currentProject_.empty()) return;
     if (!IsUsableProjectName(currentProject_)) {
         throw EFCreateError(ProjectFileName(currentProject_));
@@ -67,7 +67,7 @@ void TSessionList::SaveProject() {
     lastSaveSteady_ = clock_.Steady();
 }
 
-int TSessionList::InsertSession(TSession session) {
+int SessionList::InsertSession(TSession session) {
     // A scan, not a binary search: a file read out of order keeps its order, and the
     // session still goes in front of the first begin that is not earlier.
     const auto at = std::find_if(sessions_.begin(), sessions_.end(), [&](const TSession& s) {
@@ -79,27 +79,27 @@ int TSessionList::InsertSession(TSession session) {
     return static_cast<int>(index);
 }
 
-void TSessionList::DeleteSession(int index) {
+void SessionList::DeleteSession(int index) {
     assert(index >= 0 && index < SessionCount());
     sessions_.erase(sessions_.begin() + index);
     Touched(static_cast<std::size_t>(index));
 }
 
-void TSessionList::SetSessionLength(int index, double length) {
+void SessionList::SetSessionLength(int index, double length) {
     assert(index >= 0 && index < SessionCount());
     sessions_[static_cast<std::size_t>(index)].SessionLength = length;
     Touched(static_cast<std::size_t>(index));
     lastChanged_ = static_cast<std::size_t>(index);
 }
 
-void TSessionList::Touched(std::size_t index) {
+void SessionList::Touched(std::size_t index) {
     if (index < prefixEnd_) {
         prefix_ = CompensatedSum();
         prefixEnd_ = 0;
     }
 }
 
-double TSessionList::ProjectTotal() const {
+double SessionList::ProjectTotal() const {
     // The same additions in the same order as a sum from the first session: the
     // kept prefix is that sum's state at prefixEnd_.
     CompensatedSum total = prefix_;
@@ -116,7 +116,7 @@ double TSessionList::ProjectTotal() const {
     return total.Value();
 }
 
-void TSessionList::Clear() {
+void SessionList::Clear() {
     sessions_.clear();
     sessions_.shrink_to_fit();
     Touched(0);

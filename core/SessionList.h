@@ -34,10 +34,10 @@ struct UninitialisedAllocator : std::allocator<T> {
 
 using SessionVector = std::vector<TSession, UninitialisedAllocator<TSession>>;
 
-class TSessionList {
+class SessionList {
 public:
     // appDir ends with the path separator; every project file lies in it.
-    TSessionList(FileSystem& fs, const Clock& clock, std::string appDir);
+    SessionList(FileSystem& fs, const Clock& clock, std::string appDir);
 
     void SetView(TimeRecordsView* view) { view_ = view; }
 

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     NoFiles files;
     StillClock clock;
-    TSessionList list(files, clock, "/nowhere/");
+    SessionList list(files, clock, "/nowhere/");
     for (const TSession& s : sessions) {
         CheckText(s.SessionLength);
         CheckText(s.SessionBegin);

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     test::InMemoryFileSystem fs;
     StillClock clock;
-    TSessionList list(fs, clock, kAppDir);
+    SessionList list(fs, clock, kAppDir);
     const std::string earlier(32, '\x01');
     fs.Files[std::string(kAppDir) + "Earlier.velp"] = earlier;
     list.LoadProject("Earlier");

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static RunFolder folder;
     static NoAutostart autostart;
     NativeFileSystem files;
-    TSettingsStore store(files, folder.Path(), autostart, "/nowhere/veltrum");
+    SettingsStore store(files, folder.Path(), autostart, "/nowhere/veltrum");
 
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     WriteWhole(store.SettingsFileName(), bytes);

@@ -2,19 +2,19 @@
 
 namespace vel {
 
-ProjectSessions OpenProjectSessions(const TSessionList& list, const TSessionClock& sessionClock,
+ProjectSessions OpenProjectSessions(const SessionList& list, const SessionCounter& counter,
                                     const Clock& clock) {
     ProjectSessions project;
     project.Name = list.CurrentProject();
     project.Sessions = std::span<const TSession>(list.Sessions().data(), list.Sessions().size());
-    const int index = sessionClock.CurrentIndex();
-    if (sessionClock.Running() && index >= 0 && index < list.SessionCount()) {
+    const int index = counter.CurrentIndex();
+    if (counter.Running() && index >= 0 && index < list.SessionCount()) {
         project.RunningIndex = index;
         project.RunningLength =
-            sessionClock.Paused()
+            counter.Paused()
                 ? list.Sessions()[static_cast<std::size_t>(index)].SessionLength
-                : SteadyToDays(clock.Steady() - sessionClock.SegmentSteadyStart()) +
-                      sessionClock.LengthBeforeSegment();
+                : SteadyToDays(clock.Steady() - counter.SegmentSteadyStart()) +
+                      counter.LengthBeforeSegment();
     }
     return project;
 }

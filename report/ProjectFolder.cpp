@@ -11,7 +11,7 @@
 namespace vel {
 
 std::vector<std::string> ReportableProjects(FileSystem& fs, const std::string& dir) {
-    std::vector<std::string> names = TProjectDirectory(fs, dir).ListProjects();
+    std::vector<std::string> names = ProjectDirectory(fs, dir).ListProjects();
     names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
     std::sort(names.begin(), names.end());
     // Name.velp and Name.VELP side by side are one project to the program.

@@ -64,14 +64,14 @@ TOptions ParseOptions(std::string_view text) {
     return options;
 }
 
-TOptionsStore::TOptionsStore(FileSystem& fs, std::string appDir)
+OptionsStore::OptionsStore(FileSystem& fs, std::string appDir)
     : fs_(fs), appDir_(std::move(appDir)) {}
 
-std::string TOptionsStore::OptionsFileName() const {
+std::string OptionsStore::OptionsFileName() const {
     return appDir_ + "options.ini";
 }
 
-TOptions TOptionsStore::ReadOptions() {
+TOptions OptionsStore::ReadOptions() {
     const std::string path = OptionsFileName();
     if (!fs_.FileExists(path)) return TOptions{};
     try {
@@ -82,7 +82,7 @@ TOptions TOptionsStore::ReadOptions() {
     }
 }
 
-void TOptionsStore::WriteOptions(const TOptions& options) {
+void OptionsStore::WriteOptions(const TOptions& options) {
     fs_.ReplaceContents(OptionsFileName(), FormatOptions(options));
 }
 

@@ -27,9 +27,9 @@ struct TOptions {
 std::string FormatOptions(const TOptions& options);
 TOptions ParseOptions(std::string_view text);
 
-class TOptionsStore {
+class OptionsStore {
 public:
-    TOptionsStore(FileSystem& fs, std::string appDir);
+    OptionsStore(FileSystem& fs, std::string appDir);
 
     std::string OptionsFileName() const;
 

@@ -20,10 +20,10 @@ bool HasProjectExtension(const std::string& fileName) {
 
 }  // namespace
 
-TProjectDirectory::TProjectDirectory(FileSystem& fs, std::string appDir)
+ProjectDirectory::ProjectDirectory(FileSystem& fs, std::string appDir)
     : fs_(fs), appDir_(std::move(appDir)) {}
 
-std::vector<std::string> TProjectDirectory::ListProjects() const {
+std::vector<std::string> ProjectDirectory::ListProjects() const {
     std::vector<std::string> names;
     for (const DirEntry& entry : fs_.ListDirectory(appDir_)) {
         // Links are skipped: a project is a file of AppDir itself, never a file elsewhere.
@@ -33,30 +33,30 @@ std::vector<std::string> TProjectDirectory::ListProjects() const {
     return names;
 }
 
-std::string TProjectDirectory::NameRefusal(const std::string& name) const {
+std::string ProjectDirectory::NameRefusal(const std::string& name) const {
     // The same rule IsUsableProjectName applies, told in words.
     const std::string problem = FileNameProblem(name, kProjectExtension);
     return problem.empty() ? problem : "A project name " + problem + ".";
 }
 
-bool TProjectDirectory::ProjectExists(const std::string& name) const {
+bool ProjectDirectory::ProjectExists(const std::string& name) const {
     if (!IsUsableProjectName(name)) return false;
     // Any spelling of the extension counts, so New and Rename never make a second
     // file beside Name.VELP that the list would show under the same name.
     return fs_.FileExists(ResolveProjectFile(fs_, appDir_, name));
 }
 
-void TProjectDirectory::CreateProject(const std::string& name) {
+void ProjectDirectory::CreateProject(const std::string& name) {
     if (!IsUsableProjectName(name)) throw EFCreateError(ProjectFileName(appDir_, name));
     fs_.ReplaceContents(ResolveProjectFile(fs_, appDir_, name), {});
 }
 
-void TProjectDirectory::DeleteProject(const std::string& name) {
+void ProjectDirectory::DeleteProject(const std::string& name) {
     if (!IsUsableProjectName(name)) return;
     fs_.RemoveFile(ResolveProjectFile(fs_, appDir_, name));
 }
 
-void TProjectDirectory::RenameProject(const std::string& oldName, const std::string& newName) {
+void ProjectDirectory::RenameProject(const std::string& oldName, const std::string& newName) {
     if (!IsUsableProjectName(oldName) || !IsUsableProjectName(newName)) return;
     // A target under another spelling of the extension counts as taken, as it would on
     // Windows; the exact target is guarded by the rename itself, even against a race.

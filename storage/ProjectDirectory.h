@@ -8,9 +8,9 @@
 
 namespace vel {
 
-class TProjectDirectory {
+class ProjectDirectory {
 public:
-    TProjectDirectory(FileSystem& fs, std::string appDir);
+    ProjectDirectory(FileSystem& fs, std::string appDir);
 
     // Names of the regular files whose name ends in ".velp" (any letter case), less
     // that ending, in the order the folder yields them. Directories, links and the

@@ -33,18 +33,18 @@ void TSettings::SetLastProject(const std::string& name) {
     LastProjectLength = static_cast<std::uint8_t>(stored.size());
 }
 
-TSettingsStore::TSettingsStore(FileSystem& fs, std::string appDir, AutostartStore& autostart,
+SettingsStore::SettingsStore(FileSystem& fs, std::string appDir, AutostartStore& autostart,
                                std::string executablePath)
     : fs_(fs),
       appDir_(std::move(appDir)),
       autostart_(autostart),
       executablePath_(std::move(executablePath)) {}
 
-std::string TSettingsStore::SettingsFileName() const {
+std::string SettingsStore::SettingsFileName() const {
     return appDir_ + "settings";
 }
 
-void TSettingsStore::ReadSettings(TSettings& settings) {
+void SettingsStore::ReadSettings(TSettings& settings) {
     const std::string path = SettingsFileName();
     // FileExists is false for a folder of that name: it is not the settings file.
     if (!fs_.FileExists(path)) {
@@ -57,7 +57,7 @@ void TSettingsStore::ReadSettings(TSettings& settings) {
     if (count < kRecordBytes) throw EReadError();
 }
 
-void TSettingsStore::WriteSettings(const TSettings& settings) {
+void SettingsStore::WriteSettings(const TSettings& settings) {
     TSettings record = settings;
     // The file never holds a length the field cannot; everything else goes out as held.
     record.LastProjectLength = static_cast<std::uint8_t>(StoredLength(settings));
@@ -65,7 +65,7 @@ void TSettingsStore::WriteSettings(const TSettings& settings) {
                     std::string_view(reinterpret_cast<const char*>(&record), kRecordBytes));
 }
 
-void TSettingsStore::UpdateAutostart(const TSettings& settings) {
+void SettingsStore::UpdateAutostart(const TSettings& settings) {
     if (settings.RunOnStartup != 0) {
         autostart_.SetEntry(kApplicationTitle, executablePath_, "tray");
     } else {

@@ -38,9 +38,9 @@ static_assert(sizeof(TSettings) == 116);
 static_assert(offsetof(TSettings, WindowLeft) == 104 && offsetof(TSettings, WindowTop) == 108);
 static_assert(offsetof(TSettings, AllSessions) == 112 && offsetof(TSettings, RunOnStartup) == 114);
 
-class TSettingsStore {
+class SettingsStore {
 public:
-    TSettingsStore(FileSystem& fs, std::string appDir, AutostartStore& autostart,
+    SettingsStore(FileSystem& fs, std::string appDir, AutostartStore& autostart,
                    std::string executablePath);
 
     std::string SettingsFileName() const;

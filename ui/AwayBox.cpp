@@ -15,7 +15,7 @@ std::string AwayText(const AwayStretch& stretch, const FormatSettings& formats) 
            TimeToStr(stretch.To, formats) + " (" + DurationToStr(stretch.Length) + ").";
 }
 
-TAwayBox::TAwayBox(QWidget* parent)
+AwayBox::AwayBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     ApplyFormStyle(this);
@@ -47,7 +47,7 @@ TAwayBox::TAwayBox(QWidget* parent)
             [answer] { answer(AwayChoice::DiscardAndPause); });
 }
 
-void TAwayBox::Ask(const std::string& text) {
+void AwayBox::Ask(const std::string& text) {
     LabelAway->setText(QString::fromStdString(text));
     if (!isVisible()) {
         CentreOnScreen(this);
@@ -59,7 +59,7 @@ void TAwayBox::Ask(const std::string& text) {
     QApplication::alert(this);
 }
 
-void TAwayBox::reject() {
+void AwayBox::reject() {
     hide();
     emit answered(AwayChoice::Keep);
 }

@@ -17,10 +17,10 @@ struct FormatSettings;
 // "You were away from 12:03 to 12:47 (0h 44m 0s)." in the user's time format.
 std::string AwayText(const AwayStretch& stretch, const FormatSettings& formats);
 
-class TAwayBox final : public QDialog {
+class AwayBox final : public QDialog {
     Q_OBJECT
 public:
-    explicit TAwayBox(QWidget* parent);
+    explicit AwayBox(QWidget* parent);
 
     // Shows text and brings the box to the front; an answer comes as answered().
     void Ask(const std::string& text);

@@ -18,18 +18,18 @@ AwayPresence::AwayPresence(TMainForm& window, const Clock& clock, FileSystem& fi
       options_(store_.ReadOptions()),
       formats_(std::move(formats)),
       idle_(std::move(idle)),
-      watch_(window.SessionClock(), clock, idle_.get()),
-      box_(new TAwayBox(&window)) {
+      watch_(window.Counter(), clock, idle_.get()),
+      box_(new AwayBox(&window)) {
     watch_.SetOptions(options_.AskWhenAway, options_.AwayMinutes);
     // After the window's own handler: the clock has ticked when this looks.
     ConnectGuarded(window.Timer(), &QTimer::timeout, &window, [this] { Tick(); });
-    ConnectGuarded(box_.data(), &TAwayBox::answered, &window,
+    ConnectGuarded(box_.data(), &AwayBox::answered, &window,
                    [this](AwayChoice choice) { Answer(choice); });
 }
 
 AwayPresence::~AwayPresence() = default;
 
-TAwayBox& AwayPresence::Box() {
+AwayBox& AwayPresence::Box() {
     return *box_;
 }
 

@@ -14,7 +14,7 @@
 
 namespace vel {
 
-class TAwayBox;
+class AwayBox;
 class TMainForm;
 
 class AwayPresence final : public QObject {
@@ -30,8 +30,8 @@ public:
     // Writes options.ini and applies it; throws when the file cannot be written.
     void SaveOptions();
 
-    const TAwayWatch& Watch() const { return watch_; }
-    TAwayBox& Box();
+    const AwayWatch& Watch() const { return watch_; }
+    AwayBox& Box();
     // Looks at the clock now, as each of its ticks does.
     void Tick();
 
@@ -41,12 +41,12 @@ private:
 
     TMainForm& window_;
     const Clock& clock_;
-    TOptionsStore store_;
+    OptionsStore store_;
     TOptions options_;
     FormatSettings formats_;
     std::unique_ptr<IdleSource> idle_;
-    TAwayWatch watch_;
-    QPointer<TAwayBox> box_;
+    AwayWatch watch_;
+    QPointer<AwayBox> box_;
 };
 
 }  // namespace vel

@@ -9,28 +9,28 @@
 
 namespace vel {
 
-TModalForm::TModalForm(QWidget* parent)
+ModalForm::ModalForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     ApplyFormStyle(this);
 }
 
-int TModalForm::ShowModal() {
+int ModalForm::ShowModal() {
     CentreOnScreen(this);
     if (QWidget* focus = lastFocus_ ? lastFocus_.data() : firstFocus_) focus->setFocus();
     return ExecModal(*this) == kModalOK ? kModalOK : kModalCancel;
 }
 
-void TModalForm::reject() {
+void ModalForm::reject() {
     done(kModalCancel);
 }
 
-void TModalForm::done(int result) {
+void ModalForm::done(int result) {
     lastFocus_ = focusWidget();
     QDialog::done(result);
 }
 
-void TModalForm::keyPressEvent(QKeyEvent* event) {
+void ModalForm::keyPressEvent(QKeyEvent* event) {
     Guarded(
         [&] {
             // A control that has a use for Esc (a changed masked field) took it already.

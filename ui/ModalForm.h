@@ -11,7 +11,7 @@ class QPushButton;
 
 namespace vel {
 
-class TModalForm : public QDialog {
+class ModalForm : public QDialog {
     Q_OBJECT
 public:
     int ShowModal();  // kModalOK or kModalCancel
@@ -20,7 +20,7 @@ public:
     void done(int result) override;
 
 protected:
-    explicit TModalForm(QWidget* parent);
+    explicit ModalForm(QWidget* parent);
 
     // Where the focus starts at the first showing.
     void SetFirstFocus(QWidget* widget) { firstFocus_ = widget; }

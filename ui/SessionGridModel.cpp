@@ -6,7 +6,7 @@
 
 namespace vel {
 
-SessionGridModel::SessionGridModel(const TSessionList& list, const FormatSettings& formats,
+SessionGridModel::SessionGridModel(const SessionList& list, const FormatSettings& formats,
                                    QObject* parent)
     : QAbstractTableModel(parent), list_(list), formats_(formats) {}
 

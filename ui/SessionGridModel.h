@@ -15,7 +15,7 @@ class SessionGridModel final : public QAbstractTableModel {
 public:
     enum Column { kBeginColumn = 0, kLengthColumn = 1 };
 
-    SessionGridModel(const TSessionList& list, const FormatSettings& formats,
+    SessionGridModel(const SessionList& list, const FormatSettings& formats,
                      QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -37,7 +37,7 @@ public:
     bool InSight() const { return inSight_; }
 
 private:
-    const TSessionList& list_;
+    const SessionList& list_;
     const FormatSettings& formats_;
     bool inSight_ = true;
 };

@@ -17,7 +17,7 @@
 
 namespace vel {
 
-TFormAbout::TFormAbout(QWidget* parent) : TModalForm(parent) {
+TFormAbout::TFormAbout(QWidget* parent) : ModalForm(parent) {
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("About..."));
     setFixedSize(273, 141);
@@ -47,7 +47,7 @@ void TFormAbout::showEvent(QShowEvent* event) {
     // Only a showing the program starts: the one Qt sends when the window is
     // restored from minimised must not undo what the user has done meanwhile.
     if (!event->spontaneous()) Guarded([this] { FormShow(); }, this);
-    TModalForm::showEvent(event);
+    ModalForm::showEvent(event);
 }
 
 void TFormAbout::FormShow() {

@@ -8,7 +8,7 @@ class QTextEdit;
 
 namespace vel {
 
-class TFormAbout : public TModalForm {
+class TFormAbout : public ModalForm {
     Q_OBJECT
 public:
     explicit TFormAbout(QWidget* parent = nullptr);

@@ -15,7 +15,7 @@ namespace vel {
 TFormProjectName::TFormProjectName(std::function<bool(const std::string&)> projectExists,
                                    std::function<std::string(const std::string&)> nameRefusal,
                                    QWidget* parent)
-    : TModalForm(parent),
+    : ModalForm(parent),
       projectExists_(std::move(projectExists)),
       nameRefusal_(std::move(nameRefusal)) {
     setObjectName(QStringLiteral("FormProjectName"));

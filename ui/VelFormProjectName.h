@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace vel {
 
-class TFormProjectName : public TModalForm {
+class TFormProjectName : public ModalForm {
     Q_OBJECT
 public:
     // projectExists tells whether a project of that name is there already;

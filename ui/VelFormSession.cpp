@@ -22,7 +22,7 @@ std::string LengthMaskFor(const std::string& lengthText) {
 }
 
 TFormSession::TFormSession(const Clock& clock, const FormatSettings& formats, QWidget* parent)
-    : TModalForm(parent), clock_(clock), formats_(formats) {
+    : ModalForm(parent), clock_(clock), formats_(formats) {
     setObjectName(QStringLiteral("FormSession"));
     setWindowTitle(QStringLiteral("Session"));
     setFixedSize(321, 77);

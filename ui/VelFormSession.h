@@ -24,7 +24,7 @@ inline constexpr const char* kLengthMask = "!90h 90m 90s;1;_";
 // need, so that a length of 100 hours or more is shown, and stored again, whole.
 std::string LengthMaskFor(const std::string& lengthText);
 
-class TFormSession : public TModalForm {
+class TFormSession : public ModalForm {
     Q_OBJECT
 public:
     // clock and formats must outlive the dialog; formats are copied.
@@ -41,7 +41,7 @@ public:
     QPushButton* ButtonOK;
 
 private:
-    using TModalForm::ShowModal;  // through ShowForNew and ShowForEdit only
+    using ModalForm::ShowModal;  // through ShowForNew and ShowForEdit only
     void SetLengthText(const std::string& text);
     double LengthToStore() const;
     void ButtonOKClick();

@@ -147,7 +147,7 @@ TMainForm::TMainForm(MainFormServices services, QWidget* parent)
       projects_(services_.Files, services_.AppDir),
       settingsStore_(services_.Files, services_.AppDir, services_.Autostart,
                      services_.ExecutablePath),
-      clock_(list_, services_.Clock, *this) {
+      counter_(list_, services_.Clock, *this) {
     // Until the settings have been read the record is all zero: a file that fails
     // to read leaves it so.
     static_assert(std::is_trivially_copyable_v<TSettings>);
@@ -156,7 +156,7 @@ TMainForm::TMainForm(MainFormServices services, QWidget* parent)
 
     BuildLayout();
     list_.SetView(this);
-    clock_.SetView(this);
+    counter_.SetView(this);
     // Before any window shows; the rest of the creation is skipped.
     bool created = false;
     Guarded([&] {
@@ -172,7 +172,7 @@ TMainForm::~TMainForm() {
     delete tray_;
     tray_ = nullptr;
     list_.SetView(nullptr);
-    clock_.SetView(nullptr);
+    counter_.SetView(nullptr);
 }
 
 void TMainForm::BuildLayout() {
@@ -319,7 +319,7 @@ void TMainForm::BuildLayout() {
         ShowReportWindow(this, [this] {
             return ReportWindowServices{
                 services_.Files, services_.Clock, services_.AppDir,
-                [this] { return OpenProjectSessions(list_, clock_, services_.Clock); },
+                [this] { return OpenProjectSessions(list_, counter_, services_.Clock); },
                 SystemUtcOffset(), {}};
         });
     });
@@ -489,8 +489,8 @@ StatusPanelValues TMainForm::StatusValues() const {
     StatusPanelValues values;
     values.Project = list_.CurrentProject();
     if (!list_.CurrentProject().empty()) values.Total = DurationToStr(list_.ProjectTotal());
-    const int index = clock_.CurrentIndex();
-    if (clock_.Running() && index >= 0 && index < list_.SessionCount()) {
+    const int index = counter_.CurrentIndex();
+    if (counter_.Running() && index >= 0 && index < list_.SessionCount()) {
         const TSession& session = list_.Sessions()[static_cast<std::size_t>(index)];
         values.Begin = DateTimeToStr(session.SessionBegin, services_.Formats);
         values.Length = DurationToStr(session.SessionLength);
@@ -517,7 +517,7 @@ void TMainForm::UpdateInfo() {
 }
 
 void TMainForm::UpdateButtons() {
-    const bool running = clock_.Running();
+    const bool running = counter_.Running();
     const bool open = !list_.CurrentProject().empty();
     projectList_->setEnabled(!running);
     buttonNewProject_->setEnabled(!running);
@@ -578,7 +578,7 @@ void TMainForm::FillProjectList() {
 }
 
 void TMainForm::UpdateIcon() {
-    tray_->UpdateIcon(clock_.Counting());
+    tray_->UpdateIcon(counter_.Counting());
 }
 
 // --- Handlers ---
@@ -601,7 +601,7 @@ void TMainForm::ProjectListClick() {
 }
 
 void TMainForm::ButtonNewProjectClick() {
-    if (clock_.Running() || !dialogs_) return;
+    if (counter_.Running() || !dialogs_) return;
     std::string name;
     if (!dialogs_->AskProjectName("", name)) return;
     projects_.CreateProject(name);
@@ -609,7 +609,7 @@ void TMainForm::ButtonNewProjectClick() {
 }
 
 void TMainForm::ButtonDeleteProjectClick() {
-    if (clock_.Running()) return;
+    if (counter_.Running()) return;
     QListWidgetItem* item = SelectedProjectItem();
     if (!item) return;
     const std::string name = ItemProjectName(*item);
@@ -622,7 +622,7 @@ void TMainForm::ButtonDeleteProjectClick() {
 }
 
 void TMainForm::ButtonRenameProjectClick() {
-    if (clock_.Running() || !dialogs_) return;
+    if (counter_.Running() || !dialogs_) return;
     QListWidgetItem* item = SelectedProjectItem();
     if (!item) return;
     const std::string oldName = ItemProjectName(*item);
@@ -634,13 +634,13 @@ void TMainForm::ButtonRenameProjectClick() {
 }
 
 void TMainForm::ButtonBeginEndClick() {
-    if (clock_.Running()) {
-        clock_.End();
+    if (counter_.Running()) {
+        counter_.End();
         buttonBeginEnd_->setText(QString::fromLatin1(kBeginCaption));
     } else {
         if (list_.CurrentProject().empty()) return;
         // The new session is listed even when its save fails: the grid must know.
-        RefillGridAfter([this] { clock_.Begin(); });
+        RefillGridAfter([this] { counter_.Begin(); });
         buttonBeginEnd_->setText(QString::fromLatin1(kEndCaption));
     }
     buttonPauseContinue_->setText(QString::fromLatin1(kPauseCaption));
@@ -649,12 +649,12 @@ void TMainForm::ButtonBeginEndClick() {
 }
 
 void TMainForm::ButtonPauseContinueClick() {
-    if (!clock_.Running()) return;
-    if (clock_.Paused()) {
-        clock_.Continue();
+    if (!counter_.Running()) return;
+    if (counter_.Paused()) {
+        counter_.Continue();
         buttonPauseContinue_->setText(QString::fromLatin1(kPauseCaption));
     } else {
-        clock_.Pause();
+        counter_.Pause();
         buttonPauseContinue_->setText(QString::fromLatin1(kContinueCaption));
     }
     // The clock has refreshed the panel and the buttons; the icon is the window's own.
@@ -662,11 +662,11 @@ void TMainForm::ButtonPauseContinueClick() {
 }
 
 void TMainForm::ShowClockState() {
-    buttonBeginEnd_->setText(QString::fromLatin1(clock_.Running() ? kEndCaption : kBeginCaption));
+    buttonBeginEnd_->setText(QString::fromLatin1(counter_.Running() ? kEndCaption : kBeginCaption));
     buttonPauseContinue_->setText(
-        QString::fromLatin1(clock_.Running() && clock_.Paused() ? kContinueCaption : kPauseCaption));
-    if (clock_.Running() && clock_.CurrentIndex() < list_.SessionCount())
-        ShowTickedSession(clock_.CurrentIndex());
+        QString::fromLatin1(counter_.Running() && counter_.Paused() ? kContinueCaption : kPauseCaption));
+    if (counter_.Running() && counter_.CurrentIndex() < list_.SessionCount())
+        ShowTickedSession(counter_.CurrentIndex());
     UpdateIcon();
 }
 
@@ -674,7 +674,7 @@ void TMainForm::TimerTimer() {
     // A timer does not fire again while its handler runs: an error box opened
     // here would stop the clock until the user closes it.
     try {
-        clock_.Tick();
+        counter_.Tick();
     } catch (const std::exception& e) {
         ShowErrorBoxLater(ExceptionMessage(e));
     } catch (...) {
@@ -699,7 +699,7 @@ void TMainForm::ButtonMoreLessClick() {
 }
 
 void TMainForm::ButtonAddSessionClick() {
-    if (clock_.Running() || list_.CurrentProject().empty() || !dialogs_) return;
+    if (counter_.Running() || list_.CurrentProject().empty() || !dialogs_) return;
     TSession session{};
     if (!dialogs_->AskNewSession(session)) return;
     list_.InsertSession(session);
@@ -708,7 +708,7 @@ void TMainForm::ButtonAddSessionClick() {
 }
 
 void TMainForm::ButtonRemoveSessionClick() {
-    if (clock_.Running() || list_.CurrentProject().empty()) return;
+    if (counter_.Running() || list_.CurrentProject().empty()) return;
     const int i = SelectedSessionRow();
     if (i < 0 || i >= list_.SessionCount()) return;
     if (ConfirmBox("Are you sure you wish to remove selected session?", this) != kModalYes) return;
@@ -718,7 +718,7 @@ void TMainForm::ButtonRemoveSessionClick() {
 }
 
 void TMainForm::ButtonEditSessionClick() {
-    if (clock_.Running() || list_.CurrentProject().empty() || !dialogs_) return;
+    if (counter_.Running() || list_.CurrentProject().empty() || !dialogs_) return;
     const int i = SelectedSessionRow();
     if (i < 0 || i >= list_.SessionCount()) return;
     const TSession shown = list_.Sessions()[static_cast<std::size_t>(i)];
@@ -810,11 +810,11 @@ void TMainForm::TrayCommands() {
         TrayState state;
         state.ProjectOpen = !list_.CurrentProject().empty();
         state.Project = list_.CurrentProject();
-        state.Running = clock_.Running();
-        state.Paused = clock_.Paused();
+        state.Running = counter_.Running();
+        state.Paused = counter_.Paused();
         state.WindowShown = isVisible();
         state.DialogWaits = QApplication::activeModalWidget() != nullptr;
-        const int index = clock_.CurrentIndex();
+        const int index = counter_.CurrentIndex();
         if (state.Running && index >= 0 && index < list_.SessionCount())
             state.Length = DurationToStr(list_.Sessions()[static_cast<std::size_t>(index)].SessionLength);
         return state;

@@ -1,5 +1,5 @@
 #pragma once
-// The main window: projects, the session clock's commands, the status panel and,
+// The main window: projects, the session counter's commands, the status panel and,
 // widened, the grid of the open project's sessions. It owns the session list, the
 // clock, the settings record and the tray icon for the whole run.
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/Session.h"
-#include "core/SessionClock.h"
+#include "core/SessionCounter.h"
 #include "core/SessionList.h"
 #include "core/TimeRecordsView.h"
 #include "platform/Autostart.h"
@@ -97,12 +97,12 @@ public:
     // first failure; the list, the clock and the window stay as they are.
     void SaveProjectAndSettings();
     bool ProjectExists(const std::string& name) const;
-    // Why the folder cannot hold that name; empty when it can (TProjectDirectory::NameRefusal).
+    // Why the folder cannot hold that name; empty when it can (ProjectDirectory::NameRefusal).
     std::string ProjectNameRefusal(const std::string& name) const;
 
-    const TSessionList& SessionList() const { return list_; }
-    const TSessionClock& SessionClock() const { return clock_; }
-    TSessionClock& SessionClock() { return clock_; }
+    const SessionList& List() const { return list_; }
+    const SessionCounter& Counter() const { return counter_; }
+    SessionCounter& Counter() { return counter_; }
     // The one-second timer; others may look at the clock after each of its ticks.
     QTimer* Timer() const { return timer_; }
     // Shows the window restored and in front, a dialog that waits on it in front of it.
@@ -191,11 +191,11 @@ private:
     void SelectSessionRow(int row);
 
     MainFormServices services_;
-    TSessionList list_;
-    TProjectDirectory projects_;
-    TSettingsStore settingsStore_;
+    SessionList list_;
+    ProjectDirectory projects_;
+    SettingsStore settingsStore_;
     TSettings settings_;
-    TSessionClock clock_;
+    SessionCounter counter_;
     std::unique_ptr<MainFormDialogs> dialogs_;
     // Built when asked for: a tick of the hidden window builds no text.
     mutable std::string statusRtf_;

@@ -15,7 +15,7 @@ namespace vel {
 
 TFormSettings::TFormSettings(TSettings& settings, std::function<void()> saveSettings,
                              QWidget* parent)
-    : TModalForm(parent), settings_(settings), saveSettings_(std::move(saveSettings)) {
+    : ModalForm(parent), settings_(settings), saveSettings_(std::move(saveSettings)) {
     setObjectName(QStringLiteral("FormSettings"));
     setWindowTitle(QStringLiteral("Settings"));
     setFixedSize(270, 125);
@@ -61,7 +61,7 @@ void TFormSettings::showEvent(QShowEvent* event) {
     // Only a showing the program starts: the one Qt sends when the window is
     // restored from minimised must not undo what the user has done meanwhile.
     if (!event->spontaneous()) Guarded([this] { FormShow(); }, this);
-    TModalForm::showEvent(event);
+    ModalForm::showEvent(event);
 }
 
 void TFormSettings::FormShow() {

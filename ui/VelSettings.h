@@ -14,7 +14,7 @@ class QSpinBox;
 
 namespace vel {
 
-class TFormSettings : public TModalForm {
+class TFormSettings : public ModalForm {
     Q_OBJECT
 public:
     // settings must outlive the dialog; saveSettings writes the file and the

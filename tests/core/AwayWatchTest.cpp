@@ -41,7 +41,7 @@ protected:
         for (int i = 0; i < seconds; ++i) {
             time_.AdvanceSeconds(1);
             idle_.Seconds = idle ? *idle_.Seconds + 1 : 0;
-            clock_.Tick();
+            counter_.Tick();
             if (watch_.Tick()) ended_.push_back(time_.Now());
         }
     }
@@ -59,9 +59,9 @@ protected:
     test::FakeClock time_;
     test::RecordingTimer timer_;
     HandIdle idle_;
-    TSessionList list_{fs_, time_, dir_.Path()};
-    TSessionClock clock_{list_, time_, timer_};
-    TAwayWatch watch_{clock_, time_, &idle_};
+    SessionList list_{fs_, time_, dir_.Path()};
+    SessionCounter counter_{list_, time_, timer_};
+    AwayWatch watch_{counter_, time_, &idle_};
     std::vector<TDateTime> ended_;
 };
 
@@ -89,7 +89,7 @@ class AwayChoiceCases : public AwayWatchTest, public testing::WithParamInterface
 
 TEST_P(AwayChoiceCases, TheAnswerIsStoredAtOnceAndCountingGoesOnFromIt) {
     const ChoiceCase& c = GetParam();
-    clock_.Begin();
+    counter_.Begin();
     TickFor(100, false);
     TickFor(1200, true);
     TickFor(5, false);
@@ -106,33 +106,33 @@ TEST_P(AwayChoiceCases, TheAnswerIsStoredAtOnceAndCountingGoesOnFromIt) {
     watch_.Answer(c.Choice);
     EXPECT_FALSE(watch_.Waiting());
     EXPECT_NEAR(StoredLength(), c.StoredSeconds * kOneSecond, kNear) << c.Name;
-    EXPECT_EQ(clock_.Paused(), c.Held);
+    EXPECT_EQ(counter_.Paused(), c.Held);
     EXPECT_EQ(timer_.On, !c.Held);
 
     TickFor(60, false);
     EXPECT_NEAR(Length(), c.AfterMoreSeconds * kOneSecond, kNear) << c.Name;
     if (c.Held) {
-        clock_.Continue();
+        counter_.Continue();
         TickFor(10, false);
         EXPECT_NEAR(Length(), 110 * kOneSecond, kNear);
     }
-    clock_.End();
+    counter_.End();
     EXPECT_NEAR(StoredLength(), (c.Held ? 110 : c.AfterMoreSeconds) * kOneSecond, kNear);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AwayChoiceCases, testing::ValuesIn(kChoices));
 
 TEST_F(AwayWatchTest, ASimulatedSuspendWithoutIdleTimeIsAskedAboutAtWaking) {
-    TAwayWatch sleepOnly{clock_, time_, nullptr};
+    AwayWatch sleepOnly{counter_, time_, nullptr};
     sleepOnly.SetOptions(true, 1);
-    clock_.Begin();
+    counter_.Begin();
     for (int i = 0; i < 30; ++i) {
         time_.AdvanceSeconds(1);
-        clock_.Tick();
+        counter_.Tick();
         EXPECT_FALSE(sleepOnly.Tick());
     }
     time_.AdvanceSeconds(3600);
-    clock_.Tick();
+    counter_.Tick();
     ASSERT_TRUE(sleepOnly.Tick());
     EXPECT_NEAR(sleepOnly.FirstWaiting().Length, 3600 * kOneSecond, kNear);
     sleepOnly.Answer(AwayChoice::Discard);
@@ -140,7 +140,7 @@ TEST_F(AwayWatchTest, ASimulatedSuspendWithoutIdleTimeIsAskedAboutAtWaking) {
 }
 
 TEST_F(AwayWatchTest, ASecondAbsenceWaitsBehindTheFirstAndGoesWithAHoldFromTheFirst) {
-    clock_.Begin();
+    counter_.Begin();
     TickFor(100, false);
     TickFor(700, true);
     TickFor(50, false);
@@ -155,11 +155,11 @@ TEST_F(AwayWatchTest, ASecondAbsenceWaitsBehindTheFirstAndGoesWithAHoldFromTheFi
     EXPECT_FALSE(watch_.Waiting());
     // 100 + 50 busy before the sleep; everything from the sleep's start on is gone.
     EXPECT_NEAR(StoredLength(), 150 * kOneSecond, 1.01 * kOneSecond);
-    EXPECT_TRUE(clock_.Paused());
+    EXPECT_TRUE(counter_.Paused());
 }
 
 TEST_F(AwayWatchTest, HoldingFromTheFirstDropsTheOnesAfterIt) {
-    clock_.Begin();
+    counter_.Begin();
     TickFor(100, false);
     TickFor(700, true);
     TickFor(50, false);
@@ -172,12 +172,12 @@ TEST_F(AwayWatchTest, HoldingFromTheFirstDropsTheOnesAfterIt) {
 }
 
 TEST_F(AwayWatchTest, NothingIsAskedWhileHeldOrWhenTheOptionIsOff) {
-    clock_.Begin();
+    counter_.Begin();
     TickFor(100, false);
-    clock_.Pause();
+    counter_.Pause();
     Sleep(5000);
     TickFor(5, true);
-    clock_.Continue();
+    counter_.Continue();
     TickFor(100, false);
     EXPECT_TRUE(ended_.empty());
 
@@ -189,7 +189,7 @@ TEST_F(AwayWatchTest, NothingIsAskedWhileHeldOrWhenTheOptionIsOff) {
 }
 
 TEST_F(AwayWatchTest, AFailedSaveKeepsTheAnswerForTheNextSaveAndDoesNotAskAgain) {
-    clock_.Begin();
+    counter_.Begin();
     TickFor(100, false);
     TickFor(1200, true);
     TickFor(5, false);
@@ -200,7 +200,7 @@ TEST_F(AwayWatchTest, AFailedSaveKeepsTheAnswerForTheNextSaveAndDoesNotAskAgain)
     EXPECT_NEAR(Length(), 104 * kOneSecond, kNear);
     fs_.FailCreates = false;
     TickFor(1, false);
-    clock_.End();
+    counter_.End();
     EXPECT_NEAR(StoredLength(), 105 * kOneSecond, kNear);
 }
 

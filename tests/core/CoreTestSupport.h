@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SessionClock.h"
+#include "core/SessionCounter.h"
 #include "core/TimeRecordsView.h"
 
 namespace vel::test {

@@ -27,7 +27,7 @@ using test::RecordBytes;
 
 const std::vector<TSession> kThree = {{45000.25, 0.01}, {45001.5, 0.02}, {45002.75, 0.03}};
 
-std::vector<TDateTime> Begins(const TSessionList& list) {
+std::vector<TDateTime> Begins(const SessionList& list) {
     std::vector<TDateTime> begins;
     for (const TSession& s : list.Sessions()) begins.push_back(s.SessionBegin);
     return begins;
@@ -59,7 +59,7 @@ protected:
     test::FaultyFileSystem fs_;
     test::FakeClock clock_;
     test::RecordingView view_;
-    TSessionList list_{fs_, clock_, dir_.Path()};
+    SessionList list_{fs_, clock_, dir_.Path()};
 };
 
 TEST_F(SessionListTest, LoadTakesTheFileInItsOwnOrderAndRefreshesTheView) {
@@ -199,25 +199,25 @@ TEST_F(SessionListTest, TotalOfAMillionSessionsIsExact) {
 TEST_F(SessionListTest, TotalAfterEachChangeEqualsAFreshSum) {
     struct Step {
         const char* what;
-        std::function<void(TSessionList&)> change;
+        std::function<void(SessionList&)> change;
     };
     const std::vector<TSession> start = {
         {1, 0.1}, {2, 1e-9}, {3, 0.3}, {4, 1e6}, {5, 0.7}, {6, 1.0 / 3}};
     const Step steps[] = {
-        {"tick the last", [](TSessionList& l) { l.SetSessionLength(5, 0.5); }},
-        {"tick the last again", [](TSessionList& l) { l.SetSessionLength(5, 0.51); }},
-        {"tick one in the middle", [](TSessionList& l) { l.SetSessionLength(2, 0.25); }},
-        {"tick the first", [](TSessionList& l) { l.SetSessionLength(0, 1e-3); }},
-        {"tick the middle again", [](TSessionList& l) { l.SetSessionLength(2, 0.125); }},
-        {"insert in front of the ticked", [](TSessionList& l) { l.InsertSession({1.5, 7}); }},
-        {"tick after the insert", [](TSessionList& l) { l.SetSessionLength(3, 0.2); }},
-        {"insert at the end", [](TSessionList& l) { l.InsertSession({9, 2}); }},
-        {"delete in front", [](TSessionList& l) { l.DeleteSession(0); }},
-        {"delete the last", [](TSessionList& l) { l.DeleteSession(l.SessionCount() - 1); }},
-        {"tick the new last", [](TSessionList& l) { l.SetSessionLength(5, 3); }},
-        {"reload", [](TSessionList& l) { l.LoadProject("Work"); }},
-        {"tick after reload", [](TSessionList& l) { l.SetSessionLength(5, 0.9); }},
-        {"clear", [](TSessionList& l) { l.Clear(); }},
+        {"tick the last", [](SessionList& l) { l.SetSessionLength(5, 0.5); }},
+        {"tick the last again", [](SessionList& l) { l.SetSessionLength(5, 0.51); }},
+        {"tick one in the middle", [](SessionList& l) { l.SetSessionLength(2, 0.25); }},
+        {"tick the first", [](SessionList& l) { l.SetSessionLength(0, 1e-3); }},
+        {"tick the middle again", [](SessionList& l) { l.SetSessionLength(2, 0.125); }},
+        {"insert in front of the ticked", [](SessionList& l) { l.InsertSession({1.5, 7}); }},
+        {"tick after the insert", [](SessionList& l) { l.SetSessionLength(3, 0.2); }},
+        {"insert at the end", [](SessionList& l) { l.InsertSession({9, 2}); }},
+        {"delete in front", [](SessionList& l) { l.DeleteSession(0); }},
+        {"delete the last", [](SessionList& l) { l.DeleteSession(l.SessionCount() - 1); }},
+        {"tick the new last", [](SessionList& l) { l.SetSessionLength(5, 3); }},
+        {"reload", [](SessionList& l) { l.LoadProject("Work"); }},
+        {"tick after reload", [](SessionList& l) { l.SetSessionLength(5, 0.9); }},
+        {"clear", [](SessionList& l) { l.Clear(); }},
     };
     Open("Work", start);
     EXPECT_DOUBLE_EQ(list_.ProjectTotal(), 0.1 + 1e-9 + 0.3 + 1e6 + 0.7 + 1.0 / 3);
@@ -227,7 +227,7 @@ TEST_F(SessionListTest, TotalAfterEachChangeEqualsAFreshSum) {
         step.change(list_);
         const std::vector<TSession> now(list_.Sessions().begin(), list_.Sessions().end());
         dir_.Write("Fresh.velp", RecordBytes(now));
-        TSessionList fresh{fs_, clock_, dir_.Path()};
+        SessionList fresh{fs_, clock_, dir_.Path()};
         fresh.LoadProject("Fresh");
         EXPECT_EQ(list_.ProjectTotal(), fresh.ProjectTotal());
         // Asked twice without a change, the same.
@@ -364,7 +364,7 @@ TEST_F(SessionListTest, AFileLockedByAnotherProgramCannotBeOpenedOrReplaced) {
 TEST_F(SessionListTest, ANameThatReachesOutsideTheFolderTouchesNothing) {
     // AppDir is a folder inside the temporary one, so "../x" would land beside it.
     std::filesystem::create_directory(dir_.File("app"));
-    TSessionList list(fs_, clock_, dir_.File("app/"));
+    SessionList list(fs_, clock_, dir_.File("app/"));
     dir_.Write("app/Work.velp", RecordBytes(kThree));
     list.LoadProject("Work");
     dir_.Write("outside.velp", RecordBytes({{7, 7}}));
@@ -417,7 +417,7 @@ TEST(SessionListPowerCutTest, ASavedListSurvivesAndAFailedSaveLeavesTheEarlierOn
     test::FaultInjectionFileSystem disk(DefaultFileSystem());
     test::FaultyFileSystem fs(disk);
     test::FakeClock clock;
-    TSessionList list(fs, clock, dir.Path());
+    SessionList list(fs, clock, dir.Path());
     list.LoadProject("Work");
 
     list.InsertSession({45003, 0.04});
@@ -457,7 +457,7 @@ TEST(SessionListRecordLimitTest, AFileOfMoreRecordsThanTheCountHoldsIsRefused) {
         std::filesystem::resize_file(dir.File("Huge.velp"), c.size);
         test::FaultyFileSystem fs;
         test::FakeClock clock;
-        TSessionList list(fs, clock, dir.Path());
+        SessionList list(fs, clock, dir.Path());
         list.LoadProject("Small");
 
         test::FailNextAllocationOfAtLeast(std::size_t{1} << 30);
@@ -501,7 +501,7 @@ TEST(SessionListInMemoryTest, LoadsWholeRecordsAndSavesThemToTheSameFile) {
         for (std::size_t i = 0; i < c.bytes; ++i) bytes.push_back(static_cast<char>(i * 7 + 1));
         fs.Files[std::string("/app/") + c.file] = bytes;
         test::FakeClock clock;
-        TSessionList list(fs, clock, "/app/");
+        SessionList list(fs, clock, "/app/");
         list.LoadProject("Work");
         ASSERT_EQ(list.SessionCount(), c.records);
         EXPECT_EQ(RecordBytes(std::vector<TSession>(list.Sessions().begin(), list.Sessions().end())),

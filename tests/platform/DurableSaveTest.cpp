@@ -54,10 +54,14 @@ TEST(FaultInjectionFileSystemTest, APowerCutFindsWhatASaveWithoutItsSyncsLost) {
         std::string tmp;
         std::unique_ptr<WritableFile> file = fs.CreateTemporaryBeside(path, tmp);
         ASSERT_TRUE(file->Append("new"));
-        if (c.syncFile) ASSERT_TRUE(file->Sync());
+        if (c.syncFile) {
+            ASSERT_TRUE(file->Sync());
+        }
         ASSERT_TRUE(file->Close());
         ASSERT_TRUE(fs.RenameReplacing(tmp, path));
-        if (c.syncFolder) ASSERT_TRUE(fs.SyncFolder(ExtractFilePath(path)));
+        if (c.syncFolder) {
+            ASSERT_TRUE(fs.SyncFolder(ExtractFilePath(path)));
+        }
         ASSERT_EQ(dir.Read("Work.velp"), "new");
 
         fs.DropUnsyncedData();

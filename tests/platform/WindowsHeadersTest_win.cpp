@@ -9,7 +9,7 @@
 
 #include "core/DurationText.h"
 #include "core/ProjectFile.h"
-#include "core/SessionClock.h"
+#include "core/SessionCounter.h"
 #include "core/SessionList.h"
 #include "platform/Autostart.h"
 #include "platform/DateTime.h"

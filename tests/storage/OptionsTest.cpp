@@ -72,7 +72,7 @@ class OptionsStoreTest : public testing::Test {
 protected:
     test::TempDir dir_;
     test::FaultyFileSystem fs_;
-    TOptionsStore store_{fs_, dir_.Path()};
+    OptionsStore store_{fs_, dir_.Path()};
 };
 
 TEST_F(OptionsStoreTest, LivesBesideTheSettings) {

@@ -48,7 +48,7 @@ TEST_P(ListProjectsTest, ListsRegularProjectFilesOnly) {
     for (const auto& [name, target] : c.links) fs::create_symlink(target, dir.File(name));
 
     NativeFileSystem fileSystem;
-    TProjectDirectory projects(fileSystem, dir.Path());
+    ProjectDirectory projects(fileSystem, dir.Path());
     EXPECT_EQ(Sorted(projects.ListProjects()), Sorted(c.expected));
 }
 
@@ -86,7 +86,7 @@ class ProjectDirectoryTest : public ::testing::Test {
 protected:
     TempDir dir_;
     test::FaultyFileSystem fs_;
-    TProjectDirectory projects_{fs_, dir_.Path()};
+    ProjectDirectory projects_{fs_, dir_.Path()};
 };
 
 TEST_F(ProjectDirectoryTest, ExistenceCountsEverythingButFolders) {
@@ -174,7 +174,7 @@ TEST_F(ProjectDirectoryTest, NameRefusalTellsBeforehandWhatCreateRefuses) {
         {std::string(400, 'z'), "A project name has 400 bytes, more than the 250 a name can have."},
     };
     NativeFileSystem native;
-    TProjectDirectory projects(native, dir_.Path());
+    ProjectDirectory projects(native, dir_.Path());
     for (const Case& c : cases) {
         EXPECT_EQ(projects.NameRefusal(c.name), c.refusal) << c.name.size() << " bytes";
         bool created = true;
@@ -188,7 +188,7 @@ TEST_F(ProjectDirectoryTest, NameRefusalTellsBeforehandWhatCreateRefuses) {
 }
 
 TEST_F(ProjectDirectoryTest, CreateFailureNamesTheFile) {
-    TProjectDirectory missingDir(fs_, dir_.File("gone/"));
+    ProjectDirectory missingDir(fs_, dir_.File("gone/"));
     try {
         missingDir.CreateProject("p");
         ADD_FAILURE() << "created in a missing folder";
@@ -240,7 +240,7 @@ TEST_F(ProjectDirectoryTest, RenameNeverReplacesAnExistingFile) {
     for (const Case& c :
          {Case{"same spelling", "taken.velp"}, Case{"other spelling", "taken.VELP"}}) {
         TempDir dir;
-        TProjectDirectory projects(fs_, dir.Path());
+        ProjectDirectory projects(fs_, dir.Path());
         dir.Write("source.velp", "source bytes");
         dir.Write(c.target, "target bytes");
         projects.RenameProject("source", "taken");

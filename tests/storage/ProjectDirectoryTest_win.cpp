@@ -23,7 +23,7 @@ protected:
     }
     test::TempDir root_;
     NativeFileSystem files_;
-    TProjectDirectory dir_{files_, root_.Path()};
+    ProjectDirectory dir_{files_, root_.Path()};
 };
 
 // Every character Windows refuses or reads as a separator, and every device name,

@@ -44,7 +44,7 @@ protected:
     }
     test::TempDir root_;
     NativeFileSystem files_;
-    TProjectDirectory dir_{files_, root_.Path() + "app/"};
+    ProjectDirectory dir_{files_, root_.Path() + "app/"};
 };
 
 TEST_P(HostileNameTest, NothingOutsideAppDirIsMadeDeletedOrMovedIn) {

@@ -61,7 +61,7 @@ protected:
     TempDir dir_;
     test::FaultyFileSystem fs_;
     NullAutostart autostart_;
-    TSettingsStore store_{fs_, dir_.Path(), autostart_, "/opt/veltrum/veltrum"};
+    SettingsStore store_{fs_, dir_.Path(), autostart_, "/opt/veltrum/veltrum"};
 };
 
 // --- the record --------------------------------------------------------------------------
@@ -323,7 +323,7 @@ TEST_F(SettingsStoreTest, FolderNamedSettingsIsNotReplaced) {
 }
 
 TEST_F(SettingsStoreTest, MissingAppDirCannotBeWritten) {
-    TSettingsStore store(fs_, dir_.File("gone/"), autostart_, "/x");
+    SettingsStore store(fs_, dir_.File("gone/"), autostart_, "/x");
     try {
         store.WriteSettings(TSettings{});
         ADD_FAILURE() << "wrote into a missing folder";
@@ -338,7 +338,7 @@ TEST(SettingsPowerCutTest, WrittenSettingsSurviveAPowerCut) {
     dir.Write("settings", std::string(kSize, 'o'));
     test::FaultInjectionFileSystem disk(DefaultFileSystem());
     NullAutostart autostart;
-    TSettingsStore store(disk, dir.Path(), autostart, "/opt/veltrum/veltrum");
+    SettingsStore store(disk, dir.Path(), autostart, "/opt/veltrum/veltrum");
     TSettings settings;
     settings.SetLastProject("Work");
     settings.WindowLeft = 120;

@@ -29,8 +29,8 @@ TEST(WindowsSettingsTest, ACodePageLastProjectReopensAndIsWrittenBackTheSame) {
     test::TempDir dir;
     NativeFileSystem files;
     NoAutostart autostart;
-    TSettingsStore store(files, dir.Path(), autostart, "C:\\veltrum.exe");
-    TProjectDirectory projects(files, dir.Path());
+    SettingsStore store(files, dir.Path(), autostart, "C:\\veltrum.exe");
+    ProjectDirectory projects(files, dir.Path());
     projects.CreateProject("Caf\xC3\xA9");  // "Café", as the name dialog hands it on
 
     TSettings written;

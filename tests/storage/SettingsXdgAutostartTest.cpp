@@ -39,7 +39,7 @@ TEST_P(UpdateAutostartTest, EntryFollowsRunOnStartup) {
     const std::string entry = config.File("autostart/Veltrum.desktop");
     if (c.entryBefore) autostart.SetEntry("Veltrum", "/old/place/veltrum", "tray");
 
-    TSettingsStore store(fileSystem, "/unused/", autostart, "/home/u/.local/share/veltrum/veltrum");
+    SettingsStore store(fileSystem, "/unused/", autostart, "/home/u/.local/share/veltrum/veltrum");
     TSettings settings;
     settings.RunOnStartup = c.runOnStartup;
     store.UpdateAutostart(settings);

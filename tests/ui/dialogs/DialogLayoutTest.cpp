@@ -116,7 +116,7 @@ int ShowWith(QDialog* dialog, const std::function<void()>& steps) {
         *dialog,
         [dialog] {
             if (auto* session = dynamic_cast<TFormSession*>(dialog)) return session->ShowForNew();
-            return static_cast<TModalForm*>(dialog)->ShowModal();
+            return static_cast<ModalForm*>(dialog)->ShowModal();
         },
         steps);
 }

@@ -87,7 +87,7 @@ protected:
                 if (auto* session = dynamic_cast<TFormSession*>(dialog_.get())) {
                     return session->ShowForNew();
                 }
-                return static_cast<TModalForm*>(dialog_.get())->ShowModal();
+                return static_cast<ModalForm*>(dialog_.get())->ShowModal();
             },
             steps);
     }

@@ -56,7 +56,7 @@ protected:
         }
     }
     double Stored() const { return ReadProject("Alpha").at(0).SessionLength; }
-    TAwayBox& Box() { return away_->Box(); }
+    AwayBox& Box() { return away_->Box(); }
 
     HandIdle* idle_ = nullptr;
     std::unique_ptr<AwayPresence> away_;
@@ -101,7 +101,7 @@ TEST_P(AwayAnswerTest, TheBoxAsksInFrontAndTheAnswerIsStoredAtOnce) {
 
     // The clock goes on while it waits, and nothing is lost yet.
     Tick(1);
-    EXPECT_NEAR(form->SessionList().Sessions().at(0).SessionLength, 3001 * kOneSecond,
+    EXPECT_NEAR(form->List().Sessions().at(0).SessionLength, 3001 * kOneSecond,
                 1e-6);
 
     QTest::mouseClick(Box().findChild<QPushButton*>(c.Button), Qt::LeftButton);
@@ -208,7 +208,7 @@ TEST_F(AwayPresenceTest, TheBoxComesUpWhileTheWindowIsHiddenInTheTrayAndTheTrayW
     EXPECT_FALSE(form->Tray().ActionPauseContinue->isEnabled());
     EXPECT_TRUE(form->Tray().ActionShowHide->isEnabled());
     form->Tray().ActionPauseContinue->trigger();
-    EXPECT_TRUE(form->SessionClock().Counting());
+    EXPECT_TRUE(form->Counter().Counting());
     form->Tray().ActionShowHide->trigger();
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(Box().isVisible());

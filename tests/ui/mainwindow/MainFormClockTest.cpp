@@ -40,7 +40,7 @@ protected:
         WriteProject("Alpha", {{kNow - 1, kOneHour}});
         WriteSettings(QuietSettings("Alpha"));
         CreateShown();
-        ASSERT_EQ(form->SessionList().CurrentProject(), "Alpha");
+        ASSERT_EQ(form->List().CurrentProject(), "Alpha");
     }
 
     void ExpectStep(const StepCase& step) {
@@ -220,7 +220,7 @@ TEST_F(MainFormClockTest, BeginInFrontOfALaterSessionTicksItsOwnRow) {
     CreateShown();
     Click("ButtonMoreLess");
     Click("ButtonBeginEnd");
-    EXPECT_EQ(form->SessionClock().CurrentIndex(), 1);
+    EXPECT_EQ(form->Counter().CurrentIndex(), 1);
     Tick(1);
     EXPECT_EQ(SelectedGridRow(), 1);
     EXPECT_EQ(Find<QTableView>("GridSessions")->model()->rowCount(), 3);
@@ -240,7 +240,7 @@ TEST_F(MainFormClockTest, ATickThatCannotSaveReturnsAtOnceAndReportsOnce) {
         Tick(1);
         Tick(1);
         QCoreApplication::processEvents();
-        lengthInBox = form->SessionList().Sessions()[1].SessionLength;
+        lengthInBox = form->List().Sessions()[1].SessionLength;
         qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
     });
     QCoreApplication::processEvents();
@@ -266,7 +266,7 @@ TEST_F(MainFormClockTest, ABeginThatCannotSaveLeavesCaptionsAndStaysIdle) {
     Click("ButtonBeginEnd");
     ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
     EXPECT_EQ(boxes.Seen()[0].Text, "Cannot create file " + dir.File("Alpha.velp") + ".");
-    EXPECT_FALSE(form->SessionClock().Running());
+    EXPECT_FALSE(form->Counter().Running());
     ExpectStep({"failed Begin", "&Begin new session", "&Pause", kIdleOpen, false, false});
 }
 

@@ -68,7 +68,7 @@ TEST_F(MainFormCloseTest, WithPromptNoKeepsTheWindowAndSavesNothing) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(SettingsUnchanged());
     EXPECT_EQ(dir.Read("Alpha.velp"), projectBefore);
-    EXPECT_TRUE(form->SessionClock().Running());
+    EXPECT_TRUE(form->Counter().Running());
     EXPECT_TRUE(form->findChild<QTimer*>("Timer")->isActive());
 
     boxes.Answer("ButtonYes");
@@ -136,8 +136,8 @@ TEST_F(MainFormCloseTest, EndOfSessionWritesAsTheCloseStepDoes) {
             EXPECT_TRUE(SettingsUnchanged());
         }
         EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(form->SessionList().SessionCount(), 2);
-        EXPECT_TRUE(form->SessionClock().Counting());
+        EXPECT_EQ(form->List().SessionCount(), 2);
+        EXPECT_TRUE(form->Counter().Counting());
         EXPECT_TRUE(form->findChild<QTimer*>("Timer")->isActive());
         form.reset();
     }
@@ -154,7 +154,7 @@ TEST_F(MainFormCloseTest, AFailedWriteAtTheEndOfSessionIsShownAndTheEndGoesOn) {
     EXPECT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
     EXPECT_EQ(dir.Read("Alpha.velp"), projectBefore);
     EXPECT_TRUE(SettingsUnchanged());
-    EXPECT_TRUE(form->SessionClock().Counting());
+    EXPECT_TRUE(form->Counter().Counting());
 }
 
 struct CloseFaultCase {
@@ -184,10 +184,10 @@ TEST_P(FailedCloseTest, KeepsTheWindowListAndClockWhole) {
     EXPECT_FALSE(CloseWindow());
     ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->SessionList().CurrentProject(), "Alpha");
-    EXPECT_EQ(form->SessionList().SessionCount(), 2);
-    EXPECT_EQ(form->SessionList().Sessions().size(), 2u);
-    EXPECT_TRUE(form->SessionClock().Running());
+    EXPECT_EQ(form->List().CurrentProject(), "Alpha");
+    EXPECT_EQ(form->List().SessionCount(), 2);
+    EXPECT_EQ(form->List().Sessions().size(), 2u);
+    EXPECT_TRUE(form->Counter().Running());
     EXPECT_TRUE(form->findChild<QTimer*>("Timer")->isActive());
 
     // Ticks and saves go on and never shorten the file.
@@ -307,7 +307,7 @@ TEST_F(MainFormTest, AClosedWindowsGridKnowsItsListIsEmpty) {
     auto* grid = form->findChild<QTableView*>("GridSessions");
     ASSERT_EQ(grid->verticalHeader()->count(), 2);
     ASSERT_TRUE(CloseWindow());
-    EXPECT_EQ(form->SessionList().SessionCount(), 0);
+    EXPECT_EQ(form->List().SessionCount(), 0);
     EXPECT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(grid->verticalHeader()->count(), grid->model()->rowCount());
 }

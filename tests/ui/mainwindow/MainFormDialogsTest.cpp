@@ -55,7 +55,7 @@ TEST_F(MainFormDialogsTest, NewProjectTakesTheTypedNameAndRefusesAnExistingOne) 
     EXPECT_EQ(boxes.Names(),
               (std::vector<std::string>{projectName_->objectName().toStdString(), "WarningBox"}));
     EXPECT_TRUE(dir.Exists("Gamma.velp"));
-    EXPECT_EQ(form->SessionList().CurrentProject(), "Alpha");
+    EXPECT_EQ(form->List().CurrentProject(), "Alpha");
 }
 
 // Names the folder cannot hold are refused by the open dialog, with storage's reason,

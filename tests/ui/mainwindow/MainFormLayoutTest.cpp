@@ -168,7 +168,7 @@ TEST_F(MainFormTest, FirstStartIsCompactCentredEmptyAndIdle) {
 
     // Begin with no project open does nothing at all.
     Click("ButtonBeginEnd");
-    EXPECT_FALSE(form->SessionClock().Running());
+    EXPECT_FALSE(form->Counter().Running());
     EXPECT_FALSE(dir.Exists("settings"));
 }
 

@@ -26,7 +26,7 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string Open() const { return form->SessionList().CurrentProject(); }
+    std::string Open() const { return form->List().CurrentProject(); }
 };
 
 // A name wider than the list is cut off there; resting the mouse on it shows it whole.
@@ -80,7 +80,7 @@ TEST_F(MainFormProjectsTest, NewProjectIsListedUnselectedAndTheOpenOneStaysOpen)
     EXPECT_EQ(SortedListing(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
     EXPECT_EQ(SelectedProjectRow(), -1);
     EXPECT_EQ(Open(), "Alpha");
-    EXPECT_EQ(form->SessionList().SessionCount(), 1);
+    EXPECT_EQ(form->List().SessionCount(), 1);
 
     ClickProject("Gamma");
     EXPECT_EQ(Open(), "Gamma");
@@ -193,7 +193,7 @@ TEST_F(MainFormProjectsTest, RenameOffersTheOpenNameAndOpensTheRenamedProject) {
     EXPECT_EQ(ReadProject("Delta").size(), 2u);
     EXPECT_EQ(SortedListing(), (std::vector<std::string>{"Alpha", "Delta"}));
     EXPECT_EQ(Open(), "Delta");
-    EXPECT_EQ(form->SessionList().SessionCount(), 2);
+    EXPECT_EQ(form->List().SessionCount(), 2);
     EXPECT_TRUE(boxes.Seen().empty());
 }
 
@@ -206,7 +206,7 @@ TEST_F(MainFormProjectsTest, ARenameThatDoesNotHappenLeavesTheOldProjectOpen) {
     EXPECT_EQ(boxes.Seen()[0].Text, "Cannot open file " + dir.File("Delta.velp") + ".");
     EXPECT_EQ(SortedListing(), (std::vector<std::string>{"Alpha", "Beta"}));
     EXPECT_EQ(Open(), "Beta");
-    EXPECT_EQ(form->SessionList().SessionCount(), 2);
+    EXPECT_EQ(form->List().SessionCount(), 2);
 }
 
 TEST_F(MainFormProjectsTest, ANameWithRtfCharactersIsShownLiterally) {
@@ -258,7 +258,7 @@ TEST_P(ProjectFaultTest, OpeningShowsTheErrorAndTheWindowGoesOn) {
     ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
     EXPECT_EQ(boxes.Seen()[0].Text, "Cannot open file " + beta + ".");
     EXPECT_EQ(Open(), "Alpha");
-    EXPECT_EQ(form->SessionList().SessionCount(), 1);
+    EXPECT_EQ(form->List().SessionCount(), 1);
     EXPECT_TRUE(form->isVisible());
     // The list shows the project that stayed open, not the one that failed.
     ASSERT_GE(SelectedProjectRow(), 0);
@@ -304,7 +304,7 @@ TEST_F(MainFormProjectsTest, ASaveOverADirectoryShowsTheErrorAndTheClockStaysIdl
     Click("ButtonBeginEnd");
     ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
     EXPECT_EQ(boxes.Seen()[0].Text, "Cannot create file " + dir.File("Beta.velp") + ".");
-    EXPECT_FALSE(form->SessionClock().Running());
+    EXPECT_FALSE(form->Counter().Running());
     EXPECT_EQ(Caption("ButtonBeginEnd"), "&Begin new session");
     EXPECT_TRUE(Enabled("ProjectList"));
 }

@@ -77,7 +77,7 @@ TEST_F(MainFormSessionsTest, AProjectTooLargeForMemoryShowsOutOfMemory) {
     ASSERT_EQ(boxes.Seen().size(), 1u);
     EXPECT_EQ(boxes.Seen()[0].Name, "ErrorBox");
     EXPECT_EQ(boxes.Seen()[0].Text, "Out of memory.");
-    EXPECT_EQ(form->SessionList().CurrentProject(), "Alpha");
+    EXPECT_EQ(form->List().CurrentProject(), "Alpha");
     EXPECT_EQ(GridRows(), 3);
 }
 
@@ -203,7 +203,7 @@ TEST_F(MainFormSessionsTest, AFailedSaveAfterAnAddStillShowsTheListAsItIs) {
     Click("ButtonAddSession");
     EXPECT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
     EXPECT_EQ(ReadProject("Alpha").size(), 3u);
-    EXPECT_EQ(GridRows(), form->SessionList().SessionCount());
+    EXPECT_EQ(GridRows(), form->List().SessionCount());
 
     files.FailCreates = false;
     ClickProject("Empty");
@@ -215,7 +215,7 @@ TEST_F(MainFormSessionsTest, WithoutAnOpenProjectTheSessionCommandsAreOff) {
     boxes.Answer("ButtonYes");
     ClickProject("Empty");
     Click("ButtonDeleteProject");
-    ASSERT_EQ(form->SessionList().CurrentProject(), "");
+    ASSERT_EQ(form->List().CurrentProject(), "");
     for (const char* name : {"ButtonAddSession", "ButtonRemoveSession", "ButtonEditSession"}) {
         EXPECT_FALSE(Enabled(name)) << name;
         Click(name);

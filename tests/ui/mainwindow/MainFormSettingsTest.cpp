@@ -130,14 +130,14 @@ TEST_P(LastProjectTest, ReopensTheListedProject) {
     Create();
 
     EXPECT_TRUE(boxes.Seen().empty());
-    EXPECT_EQ(form->SessionList().CurrentProject(), c.Opened);
+    EXPECT_EQ(form->List().CurrentProject(), c.Opened);
     if (c.OpenedFile < 0) {
         EXPECT_EQ(SelectedProjectRow(), -1);
         return;
     }
     ASSERT_GE(SelectedProjectRow(), 0);
     EXPECT_EQ(ListedProjects()[static_cast<std::size_t>(SelectedProjectRow())], c.Opened);
-    EXPECT_EQ(form->SessionList().SessionCount(), c.OpenedFile + 1);
+    EXPECT_EQ(form->List().SessionCount(), c.OpenedFile + 1);
 
     // The listed file is the one saved: no second spelling appears beside it.
     ASSERT_TRUE(CloseWindow());
@@ -146,7 +146,7 @@ TEST_P(LastProjectTest, ReopensTheListedProject) {
     form.reset();
     Create();
     EXPECT_EQ(ListedProjects().size(), c.Files.size());
-    EXPECT_EQ(form->SessionList().CurrentProject(), c.Opened);
+    EXPECT_EQ(form->List().CurrentProject(), c.Opened);
 }
 
 const std::string kLongName(101, 'x');
@@ -205,7 +205,7 @@ TEST_P(CreateErrorTest, ShowsTheErrorAtOnceAndKeepsTheLayoutsPlace) {
     EXPECT_EQ(form->pos(), QPoint(384, 136));
     EXPECT_EQ(form->ClientWidth(), 245);
     EXPECT_EQ(Caption("ButtonMoreLess"), "&All sessions >>");
-    EXPECT_EQ(form->SessionList().CurrentProject(), "");
+    EXPECT_EQ(form->List().CurrentProject(), "");
     EXPECT_EQ(SelectedProjectRow(), -1);
     EXPECT_FALSE(Enabled("ButtonBeginEnd"));
     // The steps before the settings were done.
@@ -245,7 +245,7 @@ TEST_F(MainFormTest, CloseWritesProjectPlaceWidthAndAutostart) {
     // Everything comes back at the next start.
     form.reset();
     Create();
-    EXPECT_EQ(form->SessionList().CurrentProject(), "Alpha");
+    EXPECT_EQ(form->List().CurrentProject(), "Alpha");
     EXPECT_EQ(form->ClientWidth(), 489);
     EXPECT_EQ(form->pos(), QPoint(stored.WindowLeft, stored.WindowTop));
 }

@@ -15,7 +15,7 @@ class SessionGridModelTest : public ::testing::Test {
 protected:
     test::TempDir dir;
     test::FakeClock clock;
-    TSessionList list{DefaultFileSystem(), clock, dir.Path()};
+    SessionList list{DefaultFileSystem(), clock, dir.Path()};
     SessionGridModel model{list, DefaultFormatSettings()};
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
 

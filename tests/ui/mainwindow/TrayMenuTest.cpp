@@ -34,7 +34,7 @@ TEST_F(TrayMenuTest, CaptionsStatesAndTipFollowTheClock) {
     EXPECT_EQ(Tip(), "Veltrum\nProject: Alpha");
 
     Tray().ActionBeginEnd->trigger();
-    EXPECT_TRUE(form->SessionClock().Counting());
+    EXPECT_TRUE(form->Counter().Counting());
     EXPECT_EQ(Caption("ButtonBeginEnd"), "&End session");
     clock.AdvanceSeconds(65);
     form->TimerTimer();
@@ -43,16 +43,16 @@ TEST_F(TrayMenuTest, CaptionsStatesAndTipFollowTheClock) {
     EXPECT_EQ(Tip(), "Veltrum\nProject: Alpha\nCounting: 0h 1m 5s");
 
     Tray().ActionPauseContinue->trigger();
-    EXPECT_TRUE(form->SessionClock().Paused());
+    EXPECT_TRUE(form->Counter().Paused());
     EXPECT_EQ(Caption("ButtonPauseContinue"), "&Continue");
     Tray().RefreshMenu();
     EXPECT_EQ(Text(Tray().ActionPauseContinue), "Continue");
     EXPECT_EQ(Tip(), "Veltrum\nProject: Alpha\nPaused at 0h 1m 5s");
     Tray().ActionPauseContinue->trigger();
-    EXPECT_TRUE(form->SessionClock().Counting());
+    EXPECT_TRUE(form->Counter().Counting());
 
     Tray().ActionBeginEnd->trigger();
-    EXPECT_FALSE(form->SessionClock().Running());
+    EXPECT_FALSE(form->Counter().Running());
     EXPECT_EQ(ReadProject("Alpha").size(), 1u);
     EXPECT_EQ(Tip(), "Veltrum\nProject: Alpha");
 }

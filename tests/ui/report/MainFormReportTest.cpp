@@ -43,7 +43,7 @@ TEST_F(MainFormReportTest, OpensOneWindowThatCountsTheRunningSessionUpToNow) {
     WriteSettings(QuietSettings("Alpha"));
     CreateShown();
     Click("ButtonBeginEnd");
-    ASSERT_TRUE(form->SessionClock().Counting());
+    ASSERT_TRUE(form->Counter().Counting());
     const std::string fileWhileCounting = dir.Read("Alpha.velp");
     // 40 minutes pass without a tick reaching the list.
     clock.AdvanceSeconds(40 * 60);
@@ -60,8 +60,8 @@ TEST_F(MainFormReportTest, OpensOneWindowThatCountsTheRunningSessionUpToNow) {
 
     // Looking changed nothing the window or the files hold.
     EXPECT_EQ(dir.Read("Alpha.velp"), fileWhileCounting);
-    EXPECT_TRUE(form->SessionClock().Counting());
-    EXPECT_EQ(form->SessionList().Sessions().back().SessionLength, 0);
+    EXPECT_TRUE(form->Counter().Counting());
+    EXPECT_EQ(form->List().Sessions().back().SessionLength, 0);
 
     QTest::keyClick(Window(), Qt::Key_Escape);
     EXPECT_FALSE(Window()->isVisible());

@@ -1,4 +1,4 @@
-#include "core/SessionClock.h"
+#include "core/SessionCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ constexpr double kNear = 1e-9;  // days; about 0.1 ms
 const std::vector<std::string> kLoadRefresh = {"UpdateInfo", "UpdateButtons", "FillSessionGrid"};
 const std::vector<std::string> kCommandRefresh = {"UpdateInfo", "UpdateButtons"};
 
-class SessionClockTest : public testing::Test {
+class SessionCounterTest : public testing::Test {
 protected:
     void SetUp() override { OpenWith({}); }
 
@@ -29,19 +29,19 @@ protected:
         dir_.Write("Work.velp", RecordBytes(sessions));
         list_.LoadProject("Work");
         list_.SetView(&view_);
-        clock_.SetView(&view_);
+        counter_.SetView(&view_);
         view_.Calls.clear();
     }
 
     std::vector<TSession> Stored() const { return DecodeSessions(dir_.Read("Work.velp")); }
     double Length(int index) const { return list_.Sessions()[index].SessionLength; }
-    double RunningLength() const { return Length(clock_.CurrentIndex()); }
+    double RunningLength() const { return Length(counter_.CurrentIndex()); }
 
     // Seconds of timer ticks: the time moves one second before each.
     void TickFor(int seconds) {
         for (int i = 0; i < seconds; ++i) {
             time_.AdvanceSeconds(1);
-            clock_.Tick();
+            counter_.Tick();
         }
     }
 
@@ -62,19 +62,19 @@ protected:
     test::FakeClock time_;
     test::RecordingView view_;
     test::RecordingTimer timer_;
-    TSessionList list_{fs_, time_, dir_.Path()};
-    TSessionClock clock_{list_, time_, timer_};
+    SessionList list_{fs_, time_, dir_.Path()};
+    SessionCounter counter_{list_, time_, timer_};
 };
 
-TEST_F(SessionClockTest, BeginThreeTicksEndStoresOneMoreSessionOfThreeSeconds) {
+TEST_F(SessionCounterTest, BeginThreeTicksEndStoresOneMoreSessionOfThreeSeconds) {
     const std::vector<TSession> earlier = {{45000, 0.01}, {45100, 0.02}};
     OpenWith(earlier);
     const TDateTime begin = time_.Now();
 
-    clock_.Begin();
-    EXPECT_TRUE(clock_.Counting());
+    counter_.Begin();
+    EXPECT_TRUE(counter_.Counting());
     EXPECT_TRUE(timer_.On);
-    EXPECT_EQ(clock_.CurrentIndex(), 2);
+    EXPECT_EQ(counter_.CurrentIndex(), 2);
     EXPECT_EQ(list_.LastSave(), begin);
     EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes({earlier[0], earlier[1], {begin, 0}}));
     EXPECT_EQ(view_.Calls, kCommandRefresh);
@@ -89,8 +89,8 @@ TEST_F(SessionClockTest, BeginThreeTicksEndStoresOneMoreSessionOfThreeSeconds) {
 
     view_.Calls.clear();
     time_.AdvanceSeconds(0.5);  // no final tick: the length stays that of the last one
-    clock_.End();
-    EXPECT_FALSE(clock_.Running());
+    counter_.End();
+    EXPECT_FALSE(counter_.Running());
     EXPECT_FALSE(timer_.On);
     EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes({earlier[0], earlier[1], {begin, length}}));
     EXPECT_EQ(list_.SessionCount(), 3);
@@ -99,51 +99,51 @@ TEST_F(SessionClockTest, BeginThreeTicksEndStoresOneMoreSessionOfThreeSeconds) {
     EXPECT_EQ(view_.Calls, expected);
 }
 
-TEST_F(SessionClockTest, HeldTimeIsNotCounted) {
-    clock_.Begin();
+TEST_F(SessionCounterTest, HeldTimeIsNotCounted) {
+    counter_.Begin();
     TickFor(9);
     time_.AdvanceSeconds(1);
-    clock_.Pause();  // its tick brings the length to 10 s
-    EXPECT_TRUE(clock_.Paused());
+    counter_.Pause();  // its tick brings the length to 10 s
+    EXPECT_TRUE(counter_.Paused());
     EXPECT_FALSE(timer_.On);
-    EXPECT_NEAR(clock_.LengthBeforeSegment(), 10 * kOneSecond, kNear);
+    EXPECT_NEAR(counter_.LengthBeforeSegment(), 10 * kOneSecond, kNear);
     EXPECT_NEAR(Stored()[0].SessionLength, 10 * kOneSecond, kNear);
 
     time_.AdvanceSeconds(300);
-    clock_.Continue();
-    EXPECT_TRUE(clock_.Counting());
+    counter_.Continue();
+    EXPECT_TRUE(counter_.Counting());
     EXPECT_TRUE(timer_.On);
-    EXPECT_EQ(clock_.SegmentStart(), time_.Now());
+    EXPECT_EQ(counter_.SegmentStart(), time_.Now());
     TickFor(20);
-    clock_.End();
+    counter_.End();
     EXPECT_NEAR(Stored()[0].SessionLength, 30 * kOneSecond, kNear);
 }
 
-TEST_F(SessionClockTest, EndWhileHeldStoresTheLengthAtThePause) {
-    clock_.Begin();
+TEST_F(SessionCounterTest, EndWhileHeldStoresTheLengthAtThePause) {
+    counter_.Begin();
     TickFor(4);
     time_.AdvanceSeconds(1);
-    clock_.Pause();
+    counter_.Pause();
     const double atPause = RunningLength();
     time_.AdvanceSeconds(600);
-    clock_.End();
-    EXPECT_FALSE(clock_.Running());
-    EXPECT_TRUE(clock_.Paused());  // left as it was; the next Begin clears it
+    counter_.End();
+    EXPECT_FALSE(counter_.Running());
+    EXPECT_TRUE(counter_.Paused());  // left as it was; the next Begin clears it
     EXPECT_EQ(Stored()[0].SessionLength, atPause);
 
-    clock_.Begin();
-    EXPECT_FALSE(clock_.Paused());
-    EXPECT_EQ(clock_.LengthBeforeSegment(), 0);
+    counter_.Begin();
+    EXPECT_FALSE(counter_.Paused());
+    EXPECT_EQ(counter_.LengthBeforeSegment(), 0);
 }
 
-TEST_F(SessionClockTest, TicksSaveOnlyAfterMoreThanAMinute) {
-    clock_.Begin();
+TEST_F(SessionCounterTest, TicksSaveOnlyAfterMoreThanAMinute) {
+    counter_.Begin();
     const int writes = fs_.ReplaceCalls;
     TickFor(59);
     EXPECT_EQ(fs_.ReplaceCalls, writes);
     EXPECT_EQ(Stored()[0].SessionLength, 0);
     time_.AdvanceSeconds(1.5);
-    clock_.Tick();
+    counter_.Tick();
     EXPECT_EQ(fs_.ReplaceCalls, writes + 1);
     EXPECT_EQ(list_.LastSave(), time_.Now());
     EXPECT_NEAR(Stored()[0].SessionLength, 60.5 * kOneSecond, kNear);
@@ -151,26 +151,26 @@ TEST_F(SessionClockTest, TicksSaveOnlyAfterMoreThanAMinute) {
     EXPECT_EQ(fs_.ReplaceCalls, writes + 1);
 }
 
-TEST_F(SessionClockTest, ExactlyOneMinuteDoesNotSave) {
-    clock_.Begin();
+TEST_F(SessionCounterTest, ExactlyOneMinuteDoesNotSave) {
+    counter_.Begin();
     const int writes = fs_.ReplaceCalls;
     const SteadyTime begun = time_.Steady();
     time_.SetSteady(begun + kAutosaveInterval);
-    clock_.Tick();
+    counter_.Tick();
     EXPECT_EQ(fs_.ReplaceCalls, writes);
     time_.SetSteady(begun + kAutosaveInterval + SteadyTime(1));
-    clock_.Tick();
+    counter_.Tick();
     EXPECT_EQ(fs_.ReplaceCalls, writes + 1);
     EXPECT_EQ(list_.LastSaveSteady(), time_.Steady());
 }
 
-TEST_F(SessionClockTest, FirstTickAfterALongPauseSaves) {
-    clock_.Begin();
+TEST_F(SessionCounterTest, FirstTickAfterALongPauseSaves) {
+    counter_.Begin();
     TickFor(5);
-    clock_.Pause();
+    counter_.Pause();
     const int writes = fs_.ReplaceCalls;
     time_.AdvanceSeconds(61);
-    clock_.Continue();
+    counter_.Continue();
     EXPECT_EQ(fs_.ReplaceCalls, writes);  // Continue itself writes nothing
     TickFor(1);
     EXPECT_EQ(fs_.ReplaceCalls, writes + 1);
@@ -179,7 +179,7 @@ TEST_F(SessionClockTest, FirstTickAfterALongPauseSaves) {
 
 // Only real elapsed time moves a length or the autosave: setting the wall clock does
 // not, a suspended machine's sleep does (the steady clock counts it).
-TEST_F(SessionClockTest, LengthAndAutosaveFollowElapsedTimeNotTheWallClock) {
+TEST_F(SessionCounterTest, LengthAndAutosaveFollowElapsedTimeNotTheWallClock) {
     struct Case {
         std::string what;
         double wallShift;  // seconds the wall clock is set by, at once
@@ -197,13 +197,13 @@ TEST_F(SessionClockTest, LengthAndAutosaveFollowElapsedTimeNotTheWallClock) {
         SCOPED_TRACE(c.what);
         OpenWith({});
         const TDateTime begin = time_.Now();
-        clock_.Begin();
+        counter_.Begin();
         TickFor(30);
         const int writes = fs_.ReplaceCalls;
 
         time_.ShiftWallSeconds(c.wallShift);
         time_.AdvanceSeconds(c.elapsed);
-        clock_.Tick();
+        counter_.Tick();
         const double counted = 30 + c.elapsed;
         EXPECT_NEAR(RunningLength(), counted * kOneSecond, kNear);
         EXPECT_EQ(fs_.ReplaceCalls, writes + (c.savesAtOnce ? 1 : 0));
@@ -217,60 +217,60 @@ TEST_F(SessionClockTest, LengthAndAutosaveFollowElapsedTimeNotTheWallClock) {
         } else {
             EXPECT_GT(Stored()[0].SessionLength, 60 * kOneSecond);
         }
-        clock_.End();
+        counter_.End();
         const std::vector<TSession> stored = Stored();
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored[0].SessionBegin, begin);  // the begin stays the wall-clock date
         EXPECT_NEAR(stored[0].SessionLength, (counted + 31) * kOneSecond, kNear);
 
         // A session begun now is dated by the wall clock as it now reads.
-        clock_.Begin();
-        EXPECT_EQ(list_.Sessions()[static_cast<std::size_t>(clock_.CurrentIndex())].SessionBegin,
+        counter_.Begin();
+        EXPECT_EQ(list_.Sessions()[static_cast<std::size_t>(counter_.CurrentIndex())].SessionBegin,
                   time_.Now());
-        clock_.End();
+        counter_.End();
         dir_.Write("Work.velp", "");
     }
 }
 
-TEST_F(SessionClockTest, AWallClockChangeWhileHeldChangesNothingCounted) {
-    clock_.Begin();
+TEST_F(SessionCounterTest, AWallClockChangeWhileHeldChangesNothingCounted) {
+    counter_.Begin();
     TickFor(9);
     time_.AdvanceSeconds(1);
-    clock_.Pause();
+    counter_.Pause();
     time_.ShiftWallSeconds(-86400);
     time_.AdvanceSeconds(120);
-    clock_.Continue();
-    EXPECT_EQ(clock_.SegmentStart(), time_.Now());
+    counter_.Continue();
+    EXPECT_EQ(counter_.SegmentStart(), time_.Now());
     TickFor(5);
     EXPECT_NEAR(RunningLength(), 15 * kOneSecond, kNear);
 }
 
-TEST_F(SessionClockTest, BeginBeforeALaterSessionTicksItsOwnRow) {
+TEST_F(SessionCounterTest, BeginBeforeALaterSessionTicksItsOwnRow) {
     const TDateTime now = time_.Now();
     OpenWith({{now - 1, 0.1}, {now + 1, 0.2}, {now + 2, 0.3}});
-    clock_.Begin();
-    EXPECT_EQ(clock_.CurrentIndex(), 1);
+    counter_.Begin();
+    EXPECT_EQ(counter_.CurrentIndex(), 1);
     view_.Calls.clear();
     TickFor(2);
     EXPECT_EQ(view_.Calls, (std::vector<std::string>{"UpdateInfo", "ShowTickedSession 1",
                                                      "UpdateInfo", "ShowTickedSession 1"}));
     EXPECT_NEAR(Length(1), 2 * kOneSecond, kNear);
     EXPECT_EQ(Length(2), 0.2);
-    clock_.End();
+    counter_.End();
     EXPECT_EQ(dir_.Read("Work.velp"),
               RecordBytes({{now - 1, 0.1}, {now, Length(1)}, {now + 1, 0.2}, {now + 2, 0.3}}));
 }
 
-TEST_F(SessionClockTest, FailedBeginListsTheSessionButStaysIdle) {
+TEST_F(SessionCounterTest, FailedBeginListsTheSessionButStaysIdle) {
     fs_.FailCreates = true;
     const TDateTime begin = time_.Now();
-    ExpectThrows([&] { clock_.Begin(); }, CreateError());
-    EXPECT_FALSE(clock_.Running());
+    ExpectThrows([&] { counter_.Begin(); }, CreateError());
+    EXPECT_FALSE(counter_.Running());
     EXPECT_TRUE(timer_.Switches.empty());
     EXPECT_TRUE(view_.Calls.empty());
     EXPECT_EQ(list_.SessionCount(), 1);
-    EXPECT_EQ(clock_.CurrentIndex(), 0);
-    EXPECT_EQ(clock_.SegmentStart(), begin);
+    EXPECT_EQ(counter_.CurrentIndex(), 0);
+    EXPECT_EQ(counter_.SegmentStart(), begin);
     EXPECT_EQ(dir_.Read("Work.velp"), "");
 
     fs_.FailCreates = false;
@@ -278,30 +278,30 @@ TEST_F(SessionClockTest, FailedBeginListsTheSessionButStaysIdle) {
     EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes({{begin, 0}}));
 }
 
-TEST_F(SessionClockTest, FailedEndKeepsCounting) {
-    clock_.Begin();
+TEST_F(SessionCounterTest, FailedEndKeepsCounting) {
+    counter_.Begin();
     TickFor(10);
     fs_.FailCreates = true;
-    ExpectThrows([&] { clock_.End(); }, CreateError());
-    EXPECT_TRUE(clock_.Counting());
+    ExpectThrows([&] { counter_.End(); }, CreateError());
+    EXPECT_TRUE(counter_.Counting());
     EXPECT_TRUE(timer_.On);
     EXPECT_EQ(Stored()[0].SessionLength, 0);
 
     // Saved, but the reload fails: still running, and the index still holds.
     fs_.FailCreates = false;
     fs_.FailOpens = true;
-    ExpectThrows([&] { clock_.End(); }, "Cannot open file " + dir_.File("Work.velp"));
-    EXPECT_TRUE(clock_.Running());
+    ExpectThrows([&] { counter_.End(); }, "Cannot open file " + dir_.File("Work.velp"));
+    EXPECT_TRUE(counter_.Running());
     EXPECT_NEAR(Stored()[0].SessionLength, 10 * kOneSecond, kNear);
 
     fs_.FailOpens = false;
     TickFor(5);
-    clock_.End();
-    EXPECT_FALSE(clock_.Running());
+    counter_.End();
+    EXPECT_FALSE(counter_.Running());
     EXPECT_NEAR(Stored()[0].SessionLength, 15 * kOneSecond, kNear);
 }
 
-TEST_F(SessionClockTest, FailedPauseCountsNothingTwice) {
+TEST_F(SessionCounterTest, FailedPauseCountsNothingTwice) {
     struct Case {
         std::string what;
         double gap;  // before the pause; more than a minute and its own tick autosaves
@@ -309,55 +309,55 @@ TEST_F(SessionClockTest, FailedPauseCountsNothingTwice) {
     for (const Case& c : {Case{"pause's save", 1}, Case{"autosave in the pause's tick", 65}}) {
         SCOPED_TRACE(c.what);
         OpenWith({});
-        clock_.Begin();
+        counter_.Begin();
         TickFor(10);
         fs_.FailCreates = true;
         time_.AdvanceSeconds(c.gap);
         const int writes = fs_.ReplaceCalls;
-        ExpectThrows([&] { clock_.Pause(); }, CreateError());
+        ExpectThrows([&] { counter_.Pause(); }, CreateError());
         EXPECT_EQ(fs_.ReplaceCalls, writes + 1);  // the autosave's failure ends the pause
-        EXPECT_TRUE(clock_.Counting());
+        EXPECT_TRUE(counter_.Counting());
         EXPECT_TRUE(timer_.On);
-        EXPECT_EQ(clock_.LengthBeforeSegment(), 0);
+        EXPECT_EQ(counter_.LengthBeforeSegment(), 0);
 
         fs_.FailCreates = false;
         TickFor(4);
         time_.AdvanceSeconds(1);
-        clock_.Pause();
+        counter_.Pause();
         const double counted = 10 + c.gap + 5;
-        EXPECT_NEAR(clock_.LengthBeforeSegment(), counted * kOneSecond, kNear);
+        EXPECT_NEAR(counter_.LengthBeforeSegment(), counted * kOneSecond, kNear);
         time_.AdvanceSeconds(100);
-        clock_.Continue();
+        counter_.Continue();
         TickFor(10);
-        clock_.End();
+        counter_.End();
         EXPECT_NEAR(Stored()[0].SessionLength, (counted + 10) * kOneSecond, kNear);
         dir_.Write("Work.velp", "");
     }
 }
 
-TEST_F(SessionClockTest, RepeatedTickFailureIsReportedOnce) {
-    clock_.Begin();
+TEST_F(SessionCounterTest, RepeatedTickFailureIsReportedOnce) {
+    counter_.Begin();
     TickFor(59);
     fs_.FailCreates = true;
     const int writes = fs_.ReplaceCalls;
     view_.Calls.clear();
 
     time_.AdvanceSeconds(2);
-    ExpectThrows([&] { clock_.Tick(); }, CreateError());
+    ExpectThrows([&] { counter_.Tick(); }, CreateError());
     TickFor(5);  // retried every tick, quietly, and the view waits for a good save
     EXPECT_EQ(fs_.ReplaceCalls, writes + 6);
     EXPECT_TRUE(view_.Calls.empty());
     EXPECT_NEAR(RunningLength(), 66 * kOneSecond, kNear);
     // A command is not a tick: its own failing save is always reported.
-    ExpectThrows([&] { clock_.Pause(); }, CreateError());
-    EXPECT_TRUE(clock_.Counting());
+    ExpectThrows([&] { counter_.Pause(); }, CreateError());
+    EXPECT_TRUE(counter_.Counting());
     EXPECT_TRUE(view_.Calls.empty());
 
     // Another failure is news.
     fs_.FailCreates = false;
     fs_.WriteBudget = 3;
     time_.AdvanceSeconds(1);
-    ExpectThrows([&] { clock_.Tick(); }, "Stream write error");
+    ExpectThrows([&] { counter_.Tick(); }, "Stream write error");
     TickFor(1);
 
     // A good save ends the quiet; the same failure later is reported again.
@@ -368,23 +368,23 @@ TEST_F(SessionClockTest, RepeatedTickFailureIsReportedOnce) {
     TickFor(59);
     fs_.FailCreates = true;
     time_.AdvanceSeconds(2);
-    ExpectThrows([&] { clock_.Tick(); }, CreateError());
+    ExpectThrows([&] { counter_.Tick(); }, CreateError());
     TickFor(1);
 }
 
-TEST_F(SessionClockTest, ASaveElsewhereEndsTheQuietToo) {
-    clock_.Begin();
+TEST_F(SessionCounterTest, ASaveElsewhereEndsTheQuietToo) {
+    counter_.Begin();
     TickFor(59);
     fs_.FailCreates = true;
     time_.AdvanceSeconds(2);
-    ExpectThrows([&] { clock_.Tick(); }, CreateError());
+    ExpectThrows([&] { counter_.Tick(); }, CreateError());
     TickFor(3);
     fs_.FailCreates = false;
     list_.SaveProject();  // the window's own save, say
     fs_.FailCreates = true;
     TickFor(59);
     time_.AdvanceSeconds(2);
-    ExpectThrows([&] { clock_.Tick(); }, CreateError());
+    ExpectThrows([&] { counter_.Tick(); }, CreateError());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/SessionClock.h"
+#include "core/SessionCounter.h"
 
 #include <algorithm>
 
@@ -6,16 +6,16 @@
 
 namespace vel {
 
-TSessionClock::TSessionClock(TSessionList& list, const Clock& clock, TickTimer& timer)
+SessionCounter::SessionCounter(SessionList& list, const Clock& clock, TickTimer& timer)
     : list_(list), clock_(clock), timer_(timer) {}
 
-void TSessionClock::ShowCommandDone() {
+void SessionCounter::ShowCommandDone() {
     if (!view_) return;
     view_->UpdateInfo();
     view_->UpdateButtons();
 }
 
-void TSessionClock::Begin() {
+void SessionCounter::Begin() {
     // Both readings of the same instant: the wall clock dates the session, the steady
     // clock measures it.
     const SteadyTime steady = clock_.Steady();
@@ -31,7 +31,7 @@ void TSessionClock::Begin() {
     ShowCommandDone();
 }
 
-void TSessionClock::End() {
+void SessionCounter::End() {
     list_.SaveProject();
     list_.LoadProject(list_.CurrentProject());
     running_ = false;
@@ -39,7 +39,7 @@ void TSessionClock::End() {
     ShowCommandDone();
 }
 
-void TSessionClock::Pause() {
+void SessionCounter::Pause() {
     Tick();
     const double length = list_.Sessions()[static_cast<std::size_t>(currentIndex_)].SessionLength;
     list_.SaveProject();
@@ -51,7 +51,7 @@ void TSessionClock::Pause() {
     ShowCommandDone();
 }
 
-void TSessionClock::Continue() {
+void SessionCounter::Continue() {
     segmentStart_ = clock_.Now();
     segmentSteadyStart_ = clock_.Steady();
     paused_ = false;
@@ -59,7 +59,7 @@ void TSessionClock::Continue() {
     ShowCommandDone();
 }
 
-void TSessionClock::Discard(double span) {
+void SessionCounter::Discard(double span) {
     if (!running_ || currentIndex_ < 0 || currentIndex_ >= list_.SessionCount()) return;
     const double counted =
         Counting() ? SteadyToDays(clock_.Steady() - segmentSteadyStart_) + lengthBeforeSegment_
@@ -72,7 +72,7 @@ void TSessionClock::Discard(double span) {
     ShowCommandDone();
 }
 
-void TSessionClock::HoldSince(SteadyTime from) {
+void SessionCounter::HoldSince(SteadyTime from) {
     if (!Counting() || currentIndex_ < 0 || currentIndex_ >= list_.SessionCount()) return;
     const SteadyTime upTo = std::clamp(from, segmentSteadyStart_, clock_.Steady());
     const double length = SteadyToDays(upTo - segmentSteadyStart_) + lengthBeforeSegment_;
@@ -84,7 +84,7 @@ void TSessionClock::HoldSince(SteadyTime from) {
     ShowCommandDone();
 }
 
-void TSessionClock::Tick() {
+void SessionCounter::Tick() {
     if (!Counting() || currentIndex_ < 0 || currentIndex_ >= list_.SessionCount()) return;
     const SteadyTime now = clock_.Steady();
     list_.SetSessionLength(currentIndex_,

@@ -22,9 +22,9 @@ inline constexpr SteadyTime kAutosaveInterval = std::chrono::minutes(1);
 // Lengths and the autosave interval are measured on the clock's steady time, so
 // setting the wall clock neither shrinks nor stretches a session, nor holds back
 // its saves; the wall clock only dates a session's begin.
-class TSessionClock {
+class SessionCounter {
 public:
-    TSessionClock(TSessionList& list, const Clock& clock, TickTimer& timer);
+    SessionCounter(SessionList& list, const Clock& clock, TickTimer& timer);
 
     void SetView(TimeRecordsView* view) { view_ = view; }
 
@@ -58,7 +58,7 @@ public:
     void HoldSince(SteadyTime from);
 
 private:
-    TSessionList& list_;
+    SessionList& list_;
     const Clock& clock_;
     TickTimer& timer_;
     TimeRecordsView* view_ = nullptr;

@@ -10,13 +10,16 @@ namespace vel {
 
 class CompensatedSum {
 public:
+    // Without a branch: the larger and the smaller of the two are picked by
+    // selects, so a run of terms of changing size costs no mispredictions and the
+    // loop over a list vectorises its loads.
     void Add(double x) {
         const double t = sum_ + x;
+        const bool sumLarger = std::fabs(sum_) >= std::fabs(x);
+        const double larger = sumLarger ? sum_ : x;
+        const double smaller = sumLarger ? x : sum_;
         // What the addition lost, taken from the smaller of the two.
-        if (std::fabs(sum_) >= std::fabs(x))
-            compensation_ += (sum_ - t) + x;
-        else
-            compensation_ += (x - t) + sum_;
+        compensation_ += (larger - t) + smaller;
         sum_ = t;
     }
 

@@ -99,20 +99,33 @@ void SessionList::Touched(std::size_t index) {
     }
 }
 
+namespace {
+
+// Adds sessions [first, last) to the sum. A damaged record's NaN or infinity counts
+// as no time, as it is shown, so the other sessions still add up; it is added as
+// -0, which leaves the sum as it was, so the loop has no branch.
+void AddLengths(CompensatedSum& sum, const TSession* first, const TSession* last) {
+    for (; first != last; ++first) {
+        const double length = first->SessionLength;
+        sum.Add(std::isfinite(length) ? length : -0.0);
+    }
+}
+
+}  // namespace
+
 double SessionList::ProjectTotal() const {
     // The same additions in the same order as a sum from the first session: the
     // kept prefix is that sum's state at prefixEnd_.
     CompensatedSum total = prefix_;
-    for (std::size_t i = prefixEnd_; i < sessions_.size(); ++i) {
-        if (i == lastChanged_) {
-            prefix_ = total;
-            prefixEnd_ = i;
-        }
-        // A damaged record's NaN or infinity counts as no time, as it is shown, so the
-        // other sessions still add up.
-        const double length = sessions_[i].SessionLength;
-        if (std::isfinite(length)) total.Add(length);
+    const TSession* sessions = sessions_.data();
+    std::size_t from = prefixEnd_;
+    if (lastChanged_ >= from && lastChanged_ < sessions_.size()) {
+        AddLengths(total, sessions + from, sessions + lastChanged_);
+        prefix_ = total;
+        prefixEnd_ = lastChanged_;
+        from = lastChanged_;
     }
+    AddLengths(total, sessions + from, sessions + sessions_.size());
     return total.Value();
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/AboutText.h"
+#include "ui/plain/AboutText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/MaskEngine.h"
+#include "ui/plain/MaskEngine.h"
 
 namespace {
 

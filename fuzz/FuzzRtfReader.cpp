@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/RtfReader.h"
-#include "ui/StatusPanelText.h"
+#include "ui/plain/RtfReader.h"
+#include "ui/plain/StatusPanelText.h"
 
 using namespace vel;
 

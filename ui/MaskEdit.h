@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/MaskEngine.h"
+#include "ui/plain/MaskEngine.h"
 
 namespace vel {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "ui/RtfReader.h"
+#include "ui/plain/RtfReader.h"
 
 class QTextEdit;
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <vector>
 
-#include "ui/RtfReader.h"
+#include "ui/plain/RtfReader.h"
 
 class QTextCursor;
 class QTextEdit;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/AboutCipher.h"
-#include "ui/AboutText.h"
+#include "ui/plain/AboutCipher.h"
+#include "ui/plain/AboutText.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuardedConnect.h"
 #include "ui/ModalResult.h"

@@ -20,7 +20,7 @@
 #include "storage/ProjectDirectory.h"
 #include "storage/Settings.h"
 #include "ui/MainFormPlacement.h"
-#include "ui/StatusPanelText.h"
+#include "ui/plain/StatusPanelText.h"
 
 class QAction;
 class QListWidget;

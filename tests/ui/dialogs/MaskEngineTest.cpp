@@ -1,4 +1,4 @@
-#include "ui/MaskEngine.h"
+#include "ui/plain/MaskEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "tests/ui/mainwindow/MainFormFixture.h"
-#include "ui/RtfReader.h"
+#include "ui/plain/RtfReader.h"
 #include "ui/StatusPanelView.h"
 #include "ui/TrayPresence.h"
 #include "ui/WindowStyle.h"

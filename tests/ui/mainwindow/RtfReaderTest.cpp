@@ -1,8 +1,8 @@
-#include "ui/RtfReader.h"
+#include "ui/plain/RtfReader.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/StatusPanelText.h"
+#include "ui/plain/StatusPanelText.h"
 
 namespace vel {
 

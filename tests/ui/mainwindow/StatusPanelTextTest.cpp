@@ -1,4 +1,4 @@
-#include "ui/StatusPanelText.h"
+#include "ui/plain/StatusPanelText.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/StatusPanelText.h"
+#include "ui/plain/StatusPanelText.h"
 #include "ui/WindowStyle.h"
 
 namespace vel {

@@ -1,4 +1,4 @@
-#include "ui/AboutText.h"
+#include "ui/plain/AboutText.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "ui/RtfReader.h"
+#include "ui/plain/RtfReader.h"
 
 namespace vel {
 

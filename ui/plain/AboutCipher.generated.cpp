@@ -2,7 +2,7 @@
 // command on the next line, run from the build folder; without --key, a new key.
 // tools/encipher_about --key 09219dd0ccaf823b96a0020ca1df4df503301d330663168d466c6668049c5b15586f3ced36cd1ebf40e89defbd008df3bdc0dfcaf6cdd9c6557c1dfccc4e89a272ca0dc93463f44b222cbfefd9a836ab7617b3d4bcd9d37c1c05fb7e30a3db6dd14088e80c28cb110298da274b402e32b3cb59e463ce70afa31aae62abb7383ddb170d92b4f83c9996fdcb729cfb61c08083209dc5a4966f0786c9c3e7c1f4413d77d316e415019f08225b8ec1a032ed8b5c6a9d7d8392ac7745c73f92c18963e7b30a93937889d866adaea3c6461014e489fe2e705f06231df796b3674e6013959351 'Veltrum\n\nCounts the time you spend on each of your projects, session by session, and keeps it in tiny files.'
 
-#include "ui/AboutCipher.h"
+#include "ui/plain/AboutCipher.h"
 
 namespace vel {
 

@@ -30,8 +30,8 @@ private:
 // Share mode 0: no other program may open the file while we hold it. The reparse
 // point itself is opened, so a link is seen rather than followed.
 HANDLE OpenExclusive(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags = 0) {
-    return CreateFileW(path.c_str(), access, 0, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+    return CreateFileW(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL | flags,
+                       nullptr);
 }
 
 struct FileIdentity {
@@ -162,8 +162,8 @@ bool IsTemporaryName(const std::wstring& name) {
 }  // namespace
 
 void NativeFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBytes,
-                                   std::uint64_t blockSize,
-                                   const std::function<char*(std::size_t)>& destination) {
+                                    std::uint64_t blockSize,
+                                    const std::function<char*(std::size_t)>& destination) {
     Handle file(OpenPlainFile(Win32Path(path), GENERIC_READ));
     LARGE_INTEGER fileSize{};
     if (!file.Valid() || !GetFileSizeEx(file.Get(), &fileSize)) {
@@ -227,7 +227,7 @@ std::unique_ptr<FileHold> NativeFileSystem::HoldTarget(const std::string& path) 
 }
 
 std::unique_ptr<WritableFile> NativeFileSystem::CreateTemporaryBeside(const std::string& path,
-                                                                     std::string& tmpPath) {
+                                                                      std::string& tmpPath) {
     const std::wstring target = Win32Path(path);
     std::wstring tmp;
     Handle out(CreateTemporary(FolderOf(target), tmp));
@@ -292,9 +292,9 @@ std::vector<DirEntry> NativeFileSystem::ListDirectory(const std::string& dir) {
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
         // For a reparse point the search gives its tag in dwReserved0.
-        const bool regular = (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0 &&
-                             ((a & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
-                              !IsLinkReparseTag(found.dwReserved0));
+        const bool regular =
+            (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0 &&
+            ((a & FILE_ATTRIBUTE_REPARSE_POINT) == 0 || !IsLinkReparseTag(found.dwReserved0));
         entries.push_back({Narrow(name), regular});
     } while (FindNextFileW(search, &found));
     FindClose(search);

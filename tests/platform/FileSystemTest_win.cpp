@@ -62,10 +62,10 @@ TEST_F(WindowsFileSystemTest, HiddenAndSystemFilesAreNotListedButExist) {
     for (const char* name : {"hidden.velp", "system.velp", "plain.velp"}) {
         fs_.ReplaceContents(dir_.File(name), "x");
     }
-    ASSERT_TRUE(SetFileAttributesW(Win32Path(dir_.File("hidden.velp")).c_str(),
-                                   FILE_ATTRIBUTE_HIDDEN));
-    ASSERT_TRUE(SetFileAttributesW(Win32Path(dir_.File("system.velp")).c_str(),
-                                   FILE_ATTRIBUTE_SYSTEM));
+    ASSERT_TRUE(
+        SetFileAttributesW(Win32Path(dir_.File("hidden.velp")).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(
+        SetFileAttributesW(Win32Path(dir_.File("system.velp")).c_str(), FILE_ATTRIBUTE_SYSTEM));
     EXPECT_EQ(Names(fs_.ListDirectory(dir_.Path())), std::vector<std::string>{"plain.velp"});
     EXPECT_TRUE(fs_.FileExists(dir_.File("hidden.velp")));
     EXPECT_TRUE(fs_.FileExists(dir_.File("system.velp")));
@@ -202,17 +202,17 @@ TEST_P(ReparseTagTest, OnlyLinksAndMountPointsAreRefused) {
     EXPECT_EQ(IsLinkReparseTag(GetParam().tag), GetParam().link);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tags, ReparseTagTest,
-    ::testing::Values(TagCase{"SymbolicLink", 0xA000000C, true},
-                      TagCase{"MountPointOrJunction", 0xA0000003, true},
-                      TagCase{"LinuxSubsystemLink", 0xA000001D, true},
-                      TagCase{"Cloud", 0x9000001A, false}, TagCase{"CloudPinned", 0x9000101A, false},
-                      TagCase{"Deduplicated", 0x80000013, false},
-                      TagCase{"CompressedByWof", 0x80000017, false},
-                      TagCase{"HierarchicalStorage", 0xC0000004, false},
-                      TagCase{"AppExecutionAlias", 0x8000001B, false}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Tags, ReparseTagTest,
+                         ::testing::Values(TagCase{"SymbolicLink", 0xA000000C, true},
+                                           TagCase{"MountPointOrJunction", 0xA0000003, true},
+                                           TagCase{"LinuxSubsystemLink", 0xA000001D, true},
+                                           TagCase{"Cloud", 0x9000001A, false},
+                                           TagCase{"CloudPinned", 0x9000101A, false},
+                                           TagCase{"Deduplicated", 0x80000013, false},
+                                           TagCase{"CompressedByWof", 0x80000017, false},
+                                           TagCase{"HierarchicalStorage", 0xC0000004, false},
+                                           TagCase{"AppExecutionAlias", 0x8000001B, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(WindowsFileSystemTest, ASymbolicLinkIsNeitherReadNorWrittenThrough) {
     fs_.ReplaceContents(dir_.File("target.velp"), "target");

@@ -32,8 +32,8 @@ TEST(WindowsInstanceMarkerTest, IsANamedMappingThatReports183) {
     {
         InstanceMarker marker(TestName());
         ASSERT_FALSE(marker.AlreadyExisted());
-        const HANDLE other = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0,
-                                                32, TestName().c_str());
+        const HANDLE other = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0, 32,
+                                                TestName().c_str());
         const DWORD error = GetLastError();
         ASSERT_NE(other, nullptr);
         EXPECT_EQ(error, 183u);

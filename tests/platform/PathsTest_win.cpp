@@ -27,9 +27,10 @@ struct SplitCase {
 };
 
 TEST(WindowsPathsTest, ExtractFilePathCutsAfterTheLastSeparatorOrDrive) {
-    for (const SplitCase& c : {SplitCase{"C:\\a\\b.exe", "C:\\a\\"}, SplitCase{"C:/a/b.exe", "C:/a/"},
-                               SplitCase{"C:b.exe", "C:"}, SplitCase{"b.exe", ""},
-                               SplitCase{"\\\\server\\share\\b.exe", "\\\\server\\share\\"}}) {
+    for (const SplitCase& c :
+         {SplitCase{"C:\\a\\b.exe", "C:\\a\\"}, SplitCase{"C:/a/b.exe", "C:/a/"},
+          SplitCase{"C:b.exe", "C:"}, SplitCase{"b.exe", ""},
+          SplitCase{"\\\\server\\share\\b.exe", "\\\\server\\share\\"}}) {
         EXPECT_EQ(ExtractFilePath(c.path), c.folder) << c.path;
     }
 }

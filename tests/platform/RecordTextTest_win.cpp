@@ -36,17 +36,20 @@ TEST_P(RecordTextTest, StoresAndReadsTheName) {
 
 INSTANTIATE_TEST_SUITE_P(
     CodePage1252, RecordTextTest,
-    ::testing::Values(
-        RecordCase{"Ascii", "Work", "Work"},
-        RecordCase{"Empty", "", ""},
-        // The code page has it: its byte, as the earlier program wrote it.
-        RecordCase{"Accent", "Caf\xC3\xA9", "Caf\xE9"},
-        RecordCase{"EuroSign", "\xE2\x82\xAC" "5", "\x80" "5"},
-        // Not in the code page: UTF-8, which the code page's text never is here.
-        RecordCase{"Cyrillic", "\xD0\x9F\xD1\x80\xD0\xBE", "\xD0\x9F\xD1\x80\xD0\xBE"},
-        RecordCase{"Mixed", "Caf\xC3\xA9 \xD0\x9F", "Caf\xC3\xA9 \xD0\x9F"},
-        // Code-page bytes that would read as UTF-8 are stored as UTF-8 instead.
-        RecordCase{"LooksLikeUtf8", "\xC3\x83\xC2\xA9", "\xC3\x83\xC2\xA9"}),
+    ::testing::Values(RecordCase{"Ascii", "Work", "Work"}, RecordCase{"Empty", "", ""},
+                      // The code page has it: its byte, as the earlier program wrote it.
+                      RecordCase{"Accent", "Caf\xC3\xA9", "Caf\xE9"},
+                      RecordCase{"EuroSign",
+                                 "\xE2\x82\xAC"
+                                 "5",
+                                 "\x80"
+                                 "5"},
+                      // Not in the code page: UTF-8, which the code page's text never is here.
+                      RecordCase{"Cyrillic", "\xD0\x9F\xD1\x80\xD0\xBE",
+                                 "\xD0\x9F\xD1\x80\xD0\xBE"},
+                      RecordCase{"Mixed", "Caf\xC3\xA9 \xD0\x9F", "Caf\xC3\xA9 \xD0\x9F"},
+                      // Code-page bytes that would read as UTF-8 are stored as UTF-8 instead.
+                      RecordCase{"LooksLikeUtf8", "\xC3\x83\xC2\xA9", "\xC3\x83\xC2\xA9"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RecordTextTest, ALongNameIsCutAtACharacter) {

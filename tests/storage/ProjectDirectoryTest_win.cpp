@@ -31,9 +31,8 @@ protected:
 // change nothing.
 TEST_F(WindowsProjectDirectoryTest, NamesWindowsReadsAsMoreThanANameAreRefused) {
     dir_.CreateProject("Keep");
-    for (const std::string name :
-         {"..\\escaped", "a\\b", "C:evil", "a:stream", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b",
-          "CON", "nul", "COM1", "lpt1.x"}) {
+    for (const std::string name : {"..\\escaped", "a\\b", "C:evil", "a:stream", "a*b", "a?b",
+                                   "a\"b", "a<b", "a>b", "a|b", "CON", "nul", "COM1", "lpt1.x"}) {
         try {
             dir_.CreateProject(name);
             ADD_FAILURE() << "created " << name;

@@ -62,15 +62,14 @@ TEST_P(HostileNameTest, NothingOutsideAppDirIsMadeDeletedOrMovedIn) {
     EXPECT_EQ(root_.Read("victim.velp"), "victim");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, HostileNameTest,
-    ::testing::Values(HostileCase{"SlashParent", "../victim"},
-                      HostileCase{"BackslashParent", "..\\victim"},
-                      HostileCase{"BackslashEscape", "..\\escaped"},
-                      HostileCase{"DeepSlash", "x/../../victim"},
-                      HostileCase{"DeepBackslash", "x\\..\\..\\victim"},
-                      HostileCase{"DriveRelative", "C:..\\victim"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Names, HostileNameTest,
+                         ::testing::Values(HostileCase{"SlashParent", "../victim"},
+                                           HostileCase{"BackslashParent", "..\\victim"},
+                                           HostileCase{"BackslashEscape", "..\\escaped"},
+                                           HostileCase{"DeepSlash", "x/../../victim"},
+                                           HostileCase{"DeepBackslash", "x\\..\\..\\victim"},
+                                           HostileCase{"DriveRelative", "C:..\\victim"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace vel

@@ -18,8 +18,8 @@ std::string MakeFreshFolder() {
             base / ("veltrum-test-" + std::to_string(random() % 1000000000u));
         const std::wstring wide = folder.wstring();
         if (CreateDirectoryW(wide.c_str(), nullptr)) {
-            const int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0,
-                                              nullptr, nullptr);
+            const int n =
+                WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
             std::string text(static_cast<std::size_t>(n), '\0');
             WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, text.data(), n, nullptr, nullptr);
             text.resize(text.size() - 1);  // the terminating zero

@@ -6,7 +6,8 @@
 #
 # Qt for mingw-w64 comes from, in this order:
 #   VEL_QT_MINGW_ARCHIVE  a .tar.xz holding qt6-mingw/ (as ../shared/cache/ has one);
-#   <checkout>/../shared/cache/qt6-base-6.4.2-mingw-w64-x86_64.tar.xz when present;
+#   <checkout>/../shared/cache/qt6-base-6.4.2-mingw-w64-x86_64.tar.xz when present, or
+#   the same beside the local repository the checkout was cloned from;
 #   otherwise it is built once from Debian's qt6-base source package
 #   (scripts/build-qt-mingw.sh, about 10 minutes on many cores) into
 #   VEL_CACHE_DIR (default ${XDG_CACHE_HOME:-~/.cache}/veltrum), outside the checkout.
@@ -40,8 +41,16 @@ mkdir -p "$cache"
 
 # --- Qt for mingw-w64 -------------------------------------------------------
 archive=${VEL_QT_MINGW_ARCHIVE:-}
-shared_archive="$checkout/../shared/cache/qt6-base-6.4.2-mingw-w64-x86_64.tar.xz"
-if [ -z "$archive" ] && [ -f "$shared_archive" ]; then archive=$shared_archive; fi
+# Beside the checkout, or beside the local repository it was cloned from (a CI clone
+# lives elsewhere but comes from the project's own checkout).
+origin=$(git -C "$checkout" config --get remote.origin.url 2>/dev/null || true)
+origin=${origin%/}; origin=${origin%/.git}
+for root in "$checkout" "$origin"; do
+    [ -n "$archive" ] && break
+    [ -n "$root" ] && [ -d "$root" ] || continue
+    shared_archive="$root/../shared/cache/qt6-base-6.4.2-mingw-w64-x86_64.tar.xz"
+    if [ -f "$shared_archive" ]; then archive=$shared_archive; fi
+done
 
 if [ -n "$archive" ]; then
     [ -f "$archive" ] || { echo "error: no Qt archive at $archive" >&2; exit 1; }

@@ -11,9 +11,12 @@ int LocalUtcOffsetSeconds(std::int64_t unixSeconds) {
     if (ticks < 0) return 0;
     FILETIME utcFile{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
     SYSTEMTIME utc{}, local{};
-    // The Ex call applies the rules of the instant's own year, not this year's.
+    // The zone's rules of the instant's own year, not this year's; a null zone is the
+    // one in force.
+    TIME_ZONE_INFORMATION zone{};
     if (!FileTimeToSystemTime(&utcFile, &utc) ||
-        !SystemTimeToTzSpecificLocalTimeEx(nullptr, &utc, &local)) {
+        !GetTimeZoneInformationForYear(utc.wYear, nullptr, &zone) ||
+        !SystemTimeToTzSpecificLocalTime(&zone, &utc, &local)) {
         return 0;
     }
     FILETIME localFile{};

@@ -16,7 +16,6 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
-#include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -34,6 +33,7 @@
 #include "ui/plain/RtfReader.h"
 #include "ui/SessionGridDelegate.h"
 #include "ui/SessionGridModel.h"
+#include "ui/SessionGridView.h"
 #include "ui/plain/StatusPanelText.h"
 #include "ui/StatusPanelView.h"
 #include "ui/TrayPresence.h"
@@ -252,7 +252,7 @@ void TMainForm::BuildLayout() {
           237, 13);
 
     gridModel_ = new SessionGridModel(list_, services_.Formats, this);
-    gridSessions_ = Place(new QTableView(client_), "GridSessions", 248, 20, 237, 257);
+    gridSessions_ = Place(new SessionGridView(client_), "GridSessions", 248, 20, 237, 257);
     gridSessions_->setModel(gridModel_);
     gridSessions_->setItemDelegate(new SessionGridDelegate(gridSessions_));
     gridSessions_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -261,13 +261,7 @@ void TMainForm::BuildLayout() {
     gridSessions_->setTabKeyNavigation(false);  // Tab leaves the grid; arrows move in it
     gridSessions_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     gridSessions_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    gridSessions_->setShowGrid(true);
-    gridSessions_->setWordWrap(false);
-    gridSessions_->setCornerButtonEnabled(false);
-    gridSessions_->verticalHeader()->hide();
-    gridSessions_->verticalHeader()->setMinimumSectionSize(1);
-    gridSessions_->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
-    gridSessions_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    gridSessions_->SetRowHeight(kGridRowHeight);
     QHeaderView* header = gridSessions_->horizontalHeader();
     header->setFixedHeight(kGridRowHeight);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -26,13 +26,13 @@ class QAction;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class QTableView;
 class QTextEdit;
 class QTimer;
 
 namespace vel {
 
 class SessionGridModel;
+class SessionGridView;
 class StatusPanelView;
 class TrayPresence;
 class TFormAbout;
@@ -216,7 +216,7 @@ private:
     QPushButton* buttonPauseContinue_ = nullptr;
     QTextEdit* richEdit_ = nullptr;
     QPushButton* buttonMoreLess_ = nullptr;
-    QTableView* gridSessions_ = nullptr;
+    SessionGridView* gridSessions_ = nullptr;
     QPushButton* buttonAddSession_ = nullptr;
     QPushButton* buttonRemoveSession_ = nullptr;
     QPushButton* buttonEditSession_ = nullptr;

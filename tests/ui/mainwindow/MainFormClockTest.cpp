@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -13,6 +12,7 @@
 
 #include "tests/ui/mainwindow/MainFormFixture.h"
 #include "ui/plain/RtfReader.h"
+#include "ui/SessionGridView.h"
 #include "ui/StatusPanelView.h"
 #include "ui/TrayPresence.h"
 #include "ui/WindowStyle.h"
@@ -136,8 +136,8 @@ TEST_F(MainFormClockTest, ValuesAreBoldAndLabelsPlain) {
 TEST_F(MainFormClockTest, ATickRedrawsOneGridRowAndSelectsIt) {
     Click("ButtonMoreLess");
     Click("ButtonBeginEnd");  // the new session is the second, after the one of yesterday
-    auto* grid = Find<QTableView>("GridSessions");
-    EXPECT_EQ(grid->verticalHeader()->count(), 2) << "the view knows the new row at once";
+    auto* grid = Find<SessionGridView>("GridSessions");
+    EXPECT_EQ(grid->RowCount(), 2) << "the view knows the new row at once";
     QSignalSpy reset(grid->model(), &QAbstractItemModel::modelReset);
     QSignalSpy changed(grid->model(), &QAbstractItemModel::dataChanged);
     SelectGridRow(0);  // the user picks another row meanwhile
@@ -159,7 +159,7 @@ TEST_F(MainFormClockTest, HiddenTicksTouchNoWidgetAndTheShownWindowCatchesUp) {
     Click("ButtonBeginEnd");
     Tick(1);
     auto* panel = Find<QTextEdit>("RichEdit");
-    auto* grid = Find<QTableView>("GridSessions");
+    auto* grid = Find<SessionGridView>("GridSessions");
     form->hide();
     QSignalSpy text(panel->document(), &QTextDocument::contentsChange);
     QSignalSpy cells(grid->model(), &QAbstractItemModel::dataChanged);
@@ -190,7 +190,7 @@ TEST_F(MainFormClockTest, HiddenTicksTouchNoWidgetAndTheShownWindowCatchesUp) {
     EXPECT_EQ(panel->document()->defaultFont().pixelSize(), freshView.FontPixels());
     EXPECT_EQ(panel->toHtml(), fresh.toHtml());
     ASSERT_EQ(grid->model()->rowCount(), 2);
-    EXPECT_EQ(grid->verticalHeader()->count(), 2);
+    EXPECT_EQ(grid->RowCount(), 2);
     EXPECT_EQ(grid->model()->index(1, 1).data().toString(), "0h 1m 5s");
     EXPECT_EQ(SelectedGridRow(), 1);
 }
@@ -201,17 +201,17 @@ TEST_F(MainFormClockTest, TheGridOutOfSightCatchesUpWhenWidened) {
     form.reset();
     WriteProject("Alpha", {{kNow - 3, kOneHour}, {kNow - 2, 2 * kOneHour}, {kNow - 1, 0}});
     CreateShown();
-    auto* grid = Find<QTableView>("GridSessions");
-    EXPECT_EQ(grid->verticalHeader()->count(), 1);
+    auto* grid = Find<SessionGridView>("GridSessions");
+    EXPECT_EQ(grid->RowCount(), 1);
     Click("ButtonMoreLess");
-    ASSERT_EQ(grid->verticalHeader()->count(), 3);
+    ASSERT_EQ(grid->RowCount(), 3);
     EXPECT_EQ(grid->model()->index(1, 1).data().toString(), "2h 0m 0s");
     EXPECT_EQ(SelectedGridRow(), 0);
     SelectGridRow(2);
     Click("ButtonMoreLess");
     Click("ButtonMoreLess");
     EXPECT_EQ(SelectedGridRow(), 2);
-    EXPECT_EQ(grid->verticalHeader()->count(), 3);
+    EXPECT_EQ(grid->RowCount(), 3);
 }
 
 TEST_F(MainFormClockTest, BeginInFrontOfALaterSessionTicksItsOwnRow) {
@@ -223,7 +223,7 @@ TEST_F(MainFormClockTest, BeginInFrontOfALaterSessionTicksItsOwnRow) {
     EXPECT_EQ(form->Counter().CurrentIndex(), 1);
     Tick(1);
     EXPECT_EQ(SelectedGridRow(), 1);
-    EXPECT_EQ(Find<QTableView>("GridSessions")->model()->rowCount(), 3);
+    EXPECT_EQ(Find<SessionGridView>("GridSessions")->model()->rowCount(), 3);
 }
 
 TEST_F(MainFormClockTest, ATickThatCannotSaveReturnsAtOnceAndReportsOnce) {

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScreen>
-#include <QTableView>
 #include <QTimer>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "storage/Settings.h"
 #include "tests/ui/mainwindow/MainFormFixture.h"
 #include "ui/DesktopSessionEnd.h"
+#include "ui/SessionGridView.h"
 #include "ui/TrayPresence.h"
 
 namespace vel::test {
@@ -304,12 +304,12 @@ TEST_F(MainFormTest, AClosedWindowsGridKnowsItsListIsEmpty) {
     settings.AllSessions = 1;  // in sight: the grid's view holds every row
     WriteSettings(settings);
     CreateShown();
-    auto* grid = form->findChild<QTableView*>("GridSessions");
-    ASSERT_EQ(grid->verticalHeader()->count(), 2);
+    auto* grid = form->findChild<SessionGridView*>("GridSessions");
+    ASSERT_EQ(grid->RowCount(), 2);
     ASSERT_TRUE(CloseWindow());
     EXPECT_EQ(form->List().SessionCount(), 0);
     EXPECT_EQ(grid->model()->rowCount(), 1);
-    EXPECT_EQ(grid->verticalHeader()->count(), grid->model()->rowCount());
+    EXPECT_EQ(grid->RowCount(), grid->model()->rowCount());
 }
 
 TEST_F(MainFormTest, DestroyingTheWindowRemovesTheTrayIcon) {

@@ -1,11 +1,11 @@
 #include "tests/ui/mainwindow/MainFormFixture.h"
 
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTest>
 #include <algorithm>
 
 #include "core/ProjectFile.h"
+#include "ui/SessionGridView.h"
 
 namespace vel::test {
 
@@ -121,12 +121,12 @@ void MainFormTest::ClickProject(const std::string& name) const {
 }
 
 int MainFormTest::SelectedGridRow() const {
-    const QModelIndexList rows = Find<QTableView>("GridSessions")->selectionModel()->selectedRows();
+    const QModelIndexList rows = Find<SessionGridView>("GridSessions")->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void MainFormTest::SelectGridRow(int row) const {
-    auto* grid = Find<QTableView>("GridSessions");
+    auto* grid = Find<SessionGridView>("GridSessions");
     const QRect rect = grid->visualRect(grid->model()->index(row, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
 }

@@ -5,10 +5,10 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTest>
 
 #include "tests/ui/mainwindow/MainFormFixture.h"
+#include "ui/SessionGridView.h"
 
 namespace vel::test {
 namespace {
@@ -57,7 +57,7 @@ TEST_F(MainFormKeyboardTest, TabAndShiftTabGoRoundEveryControlThroughTheGrid) {
 }
 
 TEST_F(MainFormKeyboardTest, TabInTheGridMovesOnAndArrowsStillMoveTheRow) {
-    auto* grid = Find<QTableView>("GridSessions");
+    auto* grid = Find<SessionGridView>("GridSessions");
     grid->setFocus(Qt::TabFocusReason);
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(SelectedGridRow(), 1);

@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 
 #include "tests/ui/mainwindow/MainFormFixture.h"
+#include "ui/SessionGridView.h"
 #include "ui/TrayPresence.h"
 
 namespace vel::test {
@@ -111,14 +111,14 @@ TEST_F(MainFormTest, MenuBarHoldsThreeCommandsAndNoMenus) {
 
 TEST_F(MainFormTest, GridShowsHeaderAndOneBlankRowInFixedColumns) {
     Create();
-    auto* grid = Find<QTableView>("GridSessions");
+    auto* grid = Find<SessionGridView>("GridSessions");
     EXPECT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "Session begin");
     EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Session length");
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), 20);
+    EXPECT_EQ(grid->RowHeight(), 20);
     // Half each at least, and wide enough for a whole begin in this font.
     const int w = grid->width() - 2 * grid->frameWidth();
     EXPECT_GE(grid->columnWidth(0), w / 2);

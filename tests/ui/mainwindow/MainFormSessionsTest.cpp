@@ -1,6 +1,5 @@
 // Sessions added, removed and edited by hand in the widened window.
 #include <QHeaderView>
-#include <QTableView>
 #include <QTest>
 #include <limits>
 
@@ -8,6 +7,7 @@
 #include "tests/ui/dialogs/FailingAllocation.h"
 
 #include "tests/ui/mainwindow/MainFormFixture.h"
+#include "ui/SessionGridView.h"
 
 namespace vel::test {
 namespace {
@@ -25,11 +25,11 @@ protected:
         Click("ButtonMoreLess");
     }
     std::string Cell(int row, int column) const {
-        auto* model = Find<QTableView>("GridSessions")->model();
+        auto* model = Find<SessionGridView>("GridSessions")->model();
         return model->index(row, column).data().toString().toStdString();
     }
     // The rows the view was told of, which is what it shows.
-    int GridRows() const { return Find<QTableView>("GridSessions")->verticalHeader()->count(); }
+    int GridRows() const { return Find<SessionGridView>("GridSessions")->RowCount(); }
     std::string Total() const {
         const std::string panel = form->StatusRtf();
         const std::string label = "total work time: \\b ";
@@ -136,7 +136,7 @@ class GridKeptRowTest : public MainFormSessionsTest,
 
 TEST_P(GridKeptRowTest, TheGridKeepsItsSelectedRowAndRemoveActsOnIt) {
     SelectGridRow(1);
-    auto* grid = Find<QTableView>("GridSessions");
+    auto* grid = Find<SessionGridView>("GridSessions");
     const QRect row = grid->visualRect(grid->model()->index(1, 0));
     if (GetParam().BelowTheRows) {
         const QRect last = grid->visualRect(grid->model()->index(2, 0));

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Veltrum needs, only those that are missing.
 #
-#   scripts/setup.sh [GROUP...]   groups: build, desktop, test; none given: all
+#   scripts/setup.sh [GROUP...]   groups: build, desktop, test, windows, wine;
+#                                 none given: build, desktop and test
 #
 # build:   compiling the program and running it on a desktop
 # desktop: a virtual desktop (Xvfb, a window manager, a tray host, screenshots),
 #          for running without a display and for the end-to-end tests
 # test:    the unit, GUI and end-to-end tests and the benchmarks (needs desktop)
+# windows: the cross-build for Windows (scripts/build-windows.sh)
+# wine:    the Windows tests under wine (scripts/test-windows.sh; needs desktop)
 set -euo pipefail
 
 build=(
@@ -21,6 +24,12 @@ test+=(dbus libglib2.0-bin)
 # bench/process.sh: its start watcher speaks to X itself (one case runs with a
 # session bus of its own, from dbus above).
 test+=(libxcb1-dev)
+windows=(
+    cmake ninja-build zip unzip xz-utils dpkg-dev
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    qt6-base-dev qt6-base-dev-tools googletest
+)
+wine=(wine wine64 xauth)
 
 (($#)) || set -- build desktop test
 packages=()
@@ -29,8 +38,10 @@ for group in "$@"; do
     build) packages+=("${build[@]}") ;;
     desktop) packages+=("${desktop[@]}") ;;
     test) packages+=("${desktop[@]}" "${test[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
+    wine) packages+=("${desktop[@]}" "${wine[@]}") ;;
     *)
-        echo "setup.sh: unknown group \"$group\" (build, desktop, test)" >&2
+        echo "setup.sh: unknown group \"$group\" (build, desktop, test, windows, wine)" >&2
         exit 2
         ;;
     esac
@@ -47,5 +58,5 @@ if ((${#missing[@]})); then
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     echo "Installing: ${missing[*]}"
     $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q -o DPkg::Lock::Timeout=600 "${missing[@]}"
 fi

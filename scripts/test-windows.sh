@@ -8,18 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$(pwd)
 
-packages=(wine wine64 xvfb xauth xdotool x11-utils imagemagick openbox trayer)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q -o DPkg::Lock::Timeout=600 "${missing[@]}"
-fi
+scripts/setup.sh wine
 
 VEL_WIN_TESTS=1 scripts/build-windows.sh
 build=${VEL_WIN_BUILD_DIR:-build-win}

@@ -13,9 +13,12 @@ start_bg dbus dbus-daemon --session --nofork --print-address=3 3>"$bus_file"
 wait_until 10 test -s "$bus_file" || fail "no session bus"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$bus_file")
 start_bg watcher "$watcher_bin"
-wait_until 10 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner org.kde.StatusNotifierWatcher 2>/dev/null |
-    grep -q true || fail "the watcher did not take its name"
+watcher_up() {  # the whole question and its answer, asked again until true
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner org.kde.StatusNotifierWatcher 2>/dev/null |
+        grep -q true
+}
+wait_until 10 watcher_up || fail "the watcher did not take its name"
 
 : >"$APP_DIR/Work.velp"
 {
@@ -39,7 +42,10 @@ prop() {  # prop NAME: the item's property as gdbus prints it
     gdbus call --session --dest "$service" --object-path "$path" \
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"
 }
-menu_path=$(prop Menu | grep -o "'/[^']*'" | tr -d "'")
+menu_of_item() { prop Menu | grep -o "'/[^']*'" | tr -d "'"; }
+# The item may be on the bus a moment before its menu is.
+wait_until 10 eval '[ -n "$(menu_of_item)" ]' || true
+menu_path=$(menu_of_item)
 check "the item names its menu ($menu_path)" test -n "$menu_path"
 layout() {
     gdbus call --session --dest "$service" --object-path "$menu_path" \
@@ -51,11 +57,11 @@ about_to_show() {
     gdbus call --session --dest "$service" --object-path "$menu_path" \
         --method com.canonical.dbusmenu.AboutToShow 0 >/dev/null
 }
-check "the menu answers that it is about to be shown" about_to_show
+check "the menu answers that it is about to be shown" wait_until 10 about_to_show
 for label in "Begin new session" "Pause" "Hide" "Quit"; do
-    check "the menu offers \"$label\"" has_label "$label"
+    check "the menu offers \"$label\"" wait_until 10 has_label "$label"
 done
-check "the tip names the open project" eval 'prop ToolTip | grep -q "Project: Work"'
+check "the tip names the open project" wait_until 10 eval 'prop ToolTip | grep -q "Project: Work"'
 
 # The host's click on "Begin new session" reaches the window.
 begin_id=$(layout | grep -o "([0-9]*, {[^}]*'label': <'Begin new session'>" | grep -o '^([0-9]*' | tr -d '(')
@@ -64,7 +70,7 @@ gdbus call --session --dest "$service" --object-path "$menu_path" \
     --method com.canonical.dbusmenu.Event "$begin_id" clicked '<0>' 0 >/dev/null
 check "the session begun on disk" wait_until 5 eval '[ "$(file_size "$APP_DIR/Work.velp")" -eq 16 ]'
 check "the menu now offers \"End session\"" wait_until 5 has_label "End session"
-check "the tip tells the running length" eval 'prop ToolTip | grep -q "Counting: 0h 0m"'
+check "the tip tells the running length" wait_until 5 eval 'prop ToolTip | grep -q "Counting: 0h 0m"'
 
 
 e2e_pass

@@ -10,6 +10,8 @@
 #include <ostream>
 #include <vector>
 
+#include "tests/ui/mainwindow/PixelCompare.h"
+
 namespace vel {
 namespace {
 
@@ -22,17 +24,7 @@ void PrintTo(const PictureCase& c, std::ostream* out) {
     *out << (c.Picture == AppPicture::Idle ? "idle" : "active") << ' ' << c.Size << " px";
 }
 
-// How many pixels of two images of the same size differ in colour (-1: the sizes
-// differ). Only the pixels count: a pixmap for twice the scale says so, a file's
-// image does not.
-int PixelsDiffering(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
-    return differing;
-}
+using test::PixelsDiffering;
 
 std::vector<PictureCase> AllDrawn() {
     std::vector<PictureCase> cases;

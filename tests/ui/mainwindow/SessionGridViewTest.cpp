@@ -14,6 +14,7 @@
 #include <memory>
 #include <ostream>
 
+#include "tests/ui/mainwindow/PixelCompare.h"
 #include "ui/SessionGridDelegate.h"
 
 namespace vel {
@@ -90,14 +91,7 @@ QImage Drawn(View* view, const GridCase& c) {
     return view->grab().toImage();
 }
 
-int PixelsDiffering(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return -1;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
-    return differing;
-}
+using test::PixelsDiffering;
 
 class SessionGridViewTest : public ::testing::TestWithParam<GridCase> {};
 

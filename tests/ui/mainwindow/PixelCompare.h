@@ -1,0 +1,20 @@
+#pragma once
+// Pixel-for-pixel comparison of two drawings, for tests that check what is drawn.
+
+#include <QImage>
+
+namespace vel::test {
+
+// How many pixels of two images of the same size differ in colour (-1: the sizes
+// differ). Only the pixels count: a pixmap for twice the scale says so, a file's
+// image does not.
+inline int PixelsDiffering(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
+    return differing;
+}
+
+}  // namespace vel::test

@@ -90,17 +90,23 @@ APP_PID=$first
 check "and shows its window again" wait_until 10 visible_main_window "$APP_PID"
 
 # --- close with the confirmation: the settings -----------------------------------
-wait_main_window "$APP_PID"
-w=$MAIN_WIN
-wmctrl -i -c "$w"
-wait_titled Confirm 10 || fail "no \"Confirm\" box after closing"
-confirm=$TITLED_WIN
-grab "$confirm" "$SHOT_DIR/wine-confirm.png"
-# wine gives the box the keyboard a moment after it maps: press Yes until it goes.
+# wine can swap the X window under a window it shows again, so the id looked up
+# may be gone by the time the close request is sent: look it up again and retry.
+closed=""
 for _ in 1 2 3 4 5; do
-    activate "$confirm"
+    wait_main_window "$APP_PID"
+    wmctrl -i -c "$MAIN_WIN" 2>/dev/null || { sleep 0.5; continue; }
+    wait_titled Confirm 4 && { closed=1; break; }
+done
+[ -n "$closed" ] || fail "no \"Confirm\" box after closing"
+grab "$TITLED_WIN" "$SHOT_DIR/wine-confirm.png" || true
+# wine gives the box the keyboard a moment after it maps, and may swap its X
+# window meanwhile: find it again and press Yes until it goes.
+for _ in 1 2 3 4 5; do
+    find_titled Confirm || break
+    activate "$TITLED_WIN"
     sleep 0.5
-    xdotool key --window "$confirm" Return
+    xdotool key --window "$TITLED_WIN" Return 2>/dev/null || true
     wait_until 2 eval '! find_titled Confirm' && break
 done
 check "the program ends after Yes" wait_exit "$APP_PID" 15

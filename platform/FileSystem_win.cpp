@@ -28,10 +28,21 @@ private:
 };
 
 // Share mode 0: no other program may open the file while we hold it. The reparse
-// point itself is opened, so a link is seen rather than followed.
+// point itself is opened, so a link is seen rather than followed. A reader that
+// shares everything (veltrum-report) holds a file for a few milliseconds, so a
+// sharing violation is tried again for a moment before it counts as a refusal.
 HANDLE OpenExclusive(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags = 0) {
-    return CreateFileW(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL | flags,
-                       nullptr);
+    constexpr int kTries = 25;
+    constexpr DWORD kPauseMs = 10;
+    for (int attempt = 1;; ++attempt) {
+        const HANDLE h = CreateFileW(path.c_str(), access, 0, nullptr, disposition,
+                                     FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
+            attempt == kTries) {
+            return h;
+        }
+        Sleep(kPauseMs);
+    }
 }
 
 struct FileIdentity {

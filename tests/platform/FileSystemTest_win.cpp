@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -56,6 +57,32 @@ TEST_F(WindowsFileSystemTest, FileHeldOpenCannotBeReadOrReplaced) {
     }
     EXPECT_EQ(fs_.ReadFile(path), "old");
     EXPECT_EQ(Names(fs_.ListDirectory(dir_.Path())), std::vector<std::string>{"held.velp"});
+}
+
+// A reader that shares everything, as veltrum-report reads, holds the file for a
+// few milliseconds: a save or a load landing meanwhile waits for it.
+TEST_F(WindowsFileSystemTest, ABriefSharedReadDelaysASaveInsteadOfFailingIt) {
+    const std::string path = dir_.File("read.velp");
+    fs_.ReplaceContents(path, "old");
+    for (const bool save : {true, false}) {
+        const HANDLE reader =
+            CreateFileW(Win32Path(path).c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        std::thread closer([reader] {
+            Sleep(60);
+            CloseHandle(reader);
+        });
+        if (save) {
+            EXPECT_NO_THROW(fs_.ReplaceContents(path, "new"));
+        } else {
+            EXPECT_EQ(fs_.ReadFile(path), "new");
+        }
+        closer.join();
+    }
+    EXPECT_EQ(fs_.ReadFile(path), "new");
+    EXPECT_EQ(Names(fs_.ListDirectory(dir_.Path())), std::vector<std::string>{"read.velp"});
 }
 
 TEST_F(WindowsFileSystemTest, HiddenAndSystemFilesAreNotListedButExist) {

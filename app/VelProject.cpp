@@ -21,6 +21,7 @@
 #include "ui/ShowRequestWatch.h"
 #include "ui/DesktopSessionEnd.h"
 #include "ui/StartupStyle.h"
+#include "ui/TrayPresence.h"
 #include "ui/VelFormAbout.h"
 #include "ui/VelFormProjectName.h"
 #include "ui/VelFormSession.h"
@@ -84,21 +85,9 @@ int main(int argc, char** argv) {
         executable,
         vel::DefaultFormatSettings(),
     });
-    // The main window is their parent, so they are modal to it alone and the tray icon
-    // still shows or hides it while one of them waits.
-    vel::TFormProjectName projectName(
-        [&mainForm](const std::string& name) { return mainForm.ProjectExists(name); },
-        [&mainForm](const std::string& name) { return mainForm.ProjectNameRefusal(name); },
-        &mainForm);
-    vel::TFormSession session(clock, vel::DefaultFormatSettings(), &mainForm);
-    vel::TFormAbout about(&mainForm);
-    vel::TFormSettings settings(
-        mainForm.Settings(), [&mainForm] { mainForm.SaveSettings(); }, &mainForm);
-    mainForm.SetDialogs(projectName, session, about, settings);
     vel::AwayPresence away(mainForm, clock, vel::DefaultFileSystem(),
                            vel::ExtractFilePath(executable), vel::DefaultFormatSettings(),
                            vel::MakeDesktopIdleSource());
-    settings.SetAwayOptions(away.Options(), [&away] { away.SaveOptions(); });
     vel::ShowRequestWatch showRequests(&mainForm);
     vel::ConnectGuarded(&showRequests, &vel::ShowRequestWatch::showRequested, &mainForm,
                         &vel::TMainForm::BringToFront);
@@ -111,14 +100,35 @@ int main(int argc, char** argv) {
 
     if (!startHidden) {
         mainForm.show();
-    } else if (!mainForm.TrayAvailable()) {
-        // No tray to come back by: the window waits minimised on the taskbar. Shown
-        // first: a window manager takes no minimise request for a window it does
-        // not manage yet, and a window minimised before its first showing came up
-        // in its normal state.
-        mainForm.show();
-        mainForm.showMinimized();
+        // Its first drawing waits on no tray host.
+        mainForm.Tray().AddAfterFirstExpose();
+    } else {
+        // Started for the tray: the icon is all there is to see, at once.
+        mainForm.Tray().Add();
+        if (!mainForm.TrayAvailable()) {
+            // No tray to come back by: the window waits minimised on the taskbar. Shown
+            // first: a window manager takes no minimise request for a window it does
+            // not manage yet, and a window minimised before its first showing came up
+            // in its normal state.
+            mainForm.show();
+            mainForm.showMinimized();
+        }
     }
+
+    // Made after the window's showing, which they do not take part in, and before
+    // the loop takes any input that could ask for one. The main window is their
+    // parent, so they are modal to it alone and the tray icon still shows or hides it
+    // while one of them waits.
+    vel::TFormProjectName projectName(
+        [&mainForm](const std::string& name) { return mainForm.ProjectExists(name); },
+        [&mainForm](const std::string& name) { return mainForm.ProjectNameRefusal(name); },
+        &mainForm);
+    vel::TFormSession session(clock, vel::DefaultFormatSettings(), &mainForm);
+    vel::TFormAbout about(&mainForm);
+    vel::TFormSettings settings(
+        mainForm.Settings(), [&mainForm] { mainForm.SaveSettings(); }, &mainForm);
+    mainForm.SetDialogs(projectName, session, about, settings);
+    settings.SetAwayOptions(away.Options(), [&away] { away.SaveOptions(); });
 
     const int result = app.exec();
     marker.Release();

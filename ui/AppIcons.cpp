@@ -1,6 +1,8 @@
 #include "ui/AppIcons.h"
 
-#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QSize>
 
 // The pictures live in a static library: its resources must be registered by hand,
@@ -21,9 +23,15 @@ QIcon LoadPicture(AppPicture picture) {
     InitIconResources();
     QIcon icon;
     for (int size : kPictureSizes) {
-        const QString path = PicturePath(picture, size);
-        // addFile takes a missing file without a word and reports the size anyway.
-        if (QFile::exists(path)) icon.addFile(path, QSize(size, size));
+        // Read as PNG and nothing else: a reader that guesses the format (as
+        // QIcon::addFile's does) first loads every image format plug-in and the
+        // libraries they need, a few milliseconds of the start.
+        QImageReader reader(PicturePath(picture, size), "png");
+        reader.setAutoDetectImageFormat(false);
+        QImage image;
+        // A missing or unreadable picture leaves its size out.
+        if (reader.read(&image) && image.size() == QSize(size, size))
+            icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "ui/AppIcons.h"
 #include "ui/ErrorBox.h"
@@ -40,25 +41,21 @@ TrayPresence::TrayPresence(QWidget* window)
     icon_.setContextMenu(menu_.get());
     RefreshMenu();
     idleIcon_ = LoadPicture(AppPicture::Idle);
-    activeIcon_ = LoadPicture(AppPicture::Active);
     icon_.setObjectName(QStringLiteral("TrayIcon"));
     icon_.setToolTip(QStringLiteral("Veltrum"));
     ConnectGuarded(&icon_, &QSystemTrayIcon::activated, this, &TrayPresence::Activated, window_);
-    SetTrayIcon(idleIcon_, true);
-    // Where Qt draws the icon itself (an XEmbed tray) the tip is brought up to date
-    // as the pointer rests on it, and never on a tick.
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (qstrcmp(top->metaObject()->className(), "QSystemTrayIconSys") == 0) {
-            top->installEventFilter(this);
-            tipOnHover_ = true;
-        }
-    }
+    icon_.setIcon(idleIcon_);
     // A tray host elsewhere (a StatusNotifierItem host, the Windows shell) shows the
     // tip it was last given, unseen by us: while counting, it is given a new one
     // each minute, apart from the ticks.
     tipTimer_ = new QTimer(this);
     tipTimer_->setInterval(60 * 1000);
     connect(tipTimer_, &QTimer::timeout, this, [this] { Guarded([this] { RefreshTip(); }, window_); });
+}
+
+const QIcon& TrayPresence::ActiveIcon() const {
+    if (activeIcon_.isNull()) activeIcon_ = LoadPicture(AppPicture::Active);
+    return activeIcon_;
 }
 
 void TrayPresence::RefreshMenu() {
@@ -78,7 +75,51 @@ void TrayPresence::RefreshTip() {
     if (icon_.toolTip() != tip) icon_.setToolTip(tip);
 }
 
+void TrayPresence::Add() {
+    if (exposeWatched_) {
+        exposeWatched_->removeEventFilter(this);
+        exposeWatched_ = nullptr;
+    }
+    if (added_) return;
+    added_ = true;
+    // Registering asks the tray host (over the session bus or the X server) and
+    // waits for its answers.
+    icon_.show();
+    // Where Qt draws the icon itself (an XEmbed tray) the tip is brought up to date
+    // as the pointer rests on it, and never on a tick.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qstrcmp(top->metaObject()->className(), "QSystemTrayIconSys") == 0) {
+            top->installEventFilter(this);
+            tipOnHover_ = true;
+        }
+    }
+    // Counting may have begun before, with the timer started for a tip kept elsewhere.
+    if (tipOnHover_) tipTimer_->stop();
+}
+
+void TrayPresence::AddAfterFirstExpose(int fallbackMs) {
+    if (added_ || exposeWatched_) return;
+    QWindow* native = window_ ? window_->windowHandle() : nullptr;
+    if (!native) {
+        Add();
+        return;
+    }
+    exposeWatched_ = native;
+    native->installEventFilter(this);
+    QTimer::singleShot(fallbackMs, this, [this] { Guarded([this] { Add(); }, window_); });
+}
+
 bool TrayPresence::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == exposeWatched_) {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            // After this turn, in which the window draws itself.
+            QMetaObject::invokeMethod(
+                this, [this] { Guarded([this] { Add(); }, window_); }, Qt::QueuedConnection);
+            watched->removeEventFilter(this);
+            exposeWatched_ = nullptr;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::ToolTip || event->type() == QEvent::Enter)
         Guarded([this] { RefreshTip(); }, window_);
     return QObject::eventFilter(watched, event);
@@ -88,15 +129,10 @@ TrayPresence::~TrayPresence() {
     icon_.hide();
 }
 
-void TrayPresence::SetTrayIcon(const QIcon& icon, bool add) {
-    icon_.setIcon(icon);
-    if (add) icon_.show();
-}
-
 void TrayPresence::UpdateIcon(bool counting) {
     active_ = counting;
-    const QIcon& icon = counting ? activeIcon_ : idleIcon_;
-    SetTrayIcon(icon, false);
+    const QIcon& icon = counting ? ActiveIcon() : idleIcon_;
+    icon_.setIcon(icon);
     // After every clock command: a host that shows the menu without asking first
     // sees the new captions too.
     RefreshMenu();

@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
@@ -34,10 +35,20 @@ class TrayPresence final : public QObject {
     Q_OBJECT
 
 public:
-    // Makes both pictures and adds the icon (tip "Veltrum") showing the idle one.
+    // Makes both pictures and the menu, and readies the icon (tip "Veltrum", the
+    // idle picture); Add() or AddAfterFirstExpose() puts it in the tray.
     explicit TrayPresence(QWidget* window);
     // Removes the icon.
     ~TrayPresence() override;
+
+    // Adds the icon to the tray now; nothing when it is there already.
+    void Add();
+    // Adds the icon in the event-loop turn after the window's first exposure, so its
+    // first drawing waits on no tray host; after fallback at the latest (a window
+    // mapped where it is not seen gets no exposure). A window not yet made native
+    // (never shown) takes it at once.
+    void AddAfterFirstExpose(int fallbackMs = 2000);
+    bool Added() const { return added_; }
 
     // The counting picture while a session counts, the idle one otherwise; also
     // the window's and the application's icon.
@@ -45,7 +56,8 @@ public:
 
     bool ShowsActive() const { return active_; }
     const QIcon& IdleIcon() const { return idleIcon_; }
-    const QIcon& ActiveIcon() const { return activeIcon_; }
+    // Read when first asked for: a start that does not count does without it.
+    const QIcon& ActiveIcon() const;
     QSystemTrayIcon& Icon() { return icon_; }
 
     void SetStateSource(std::function<TrayState()> source) { state_ = std::move(source); }
@@ -71,18 +83,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void SetTrayIcon(const QIcon& icon, bool add);
     void Activated(QSystemTrayIcon::ActivationReason reason);
 
     QWidget* window_;
     QIcon idleIcon_;
-    QIcon activeIcon_;
+    mutable QIcon activeIcon_;
     QSystemTrayIcon icon_;
     std::unique_ptr<QMenu> menu_;
     std::function<TrayState()> state_;
     QTimer* tipTimer_ = nullptr;
+    QPointer<QObject> exposeWatched_;  // the window's native window until its first exposure
     bool tipOnHover_ = false;  // Qt draws the icon itself: the tip follows the pointer
     bool active_ = false;
+    bool added_ = false;
 };
 
 }  // namespace vel

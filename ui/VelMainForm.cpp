@@ -160,7 +160,13 @@ TMainForm::TMainForm(MainFormServices services, QWidget* parent)
     // Before any window shows; the rest of the creation is skipped.
     bool created = false;
     Guarded([&] {
-        FormCreate();
+        try {
+            FormCreate();
+        } catch (...) {
+            // The icon is in the tray while the error box waits, as the window's way back.
+            if (tray_) tray_->Add();
+            throw;
+        }
         created = true;
     });
     // A last project that failed to open is not left highlighted.

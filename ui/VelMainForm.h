@@ -78,8 +78,9 @@ public:
     static constexpr int kLayoutTop = 136;
 
     // Builds the window and runs its creation steps. An error while reading the
-    // settings or the last project is shown at once, and the window keeps its
-    // layout's place at the compact width.
+    // settings or the last project is shown at once, with the tray icon added, and
+    // the window keeps its layout's place at the compact width. Otherwise the
+    // tray icon waits for Tray().Add() or Tray().AddAfterFirstExpose().
     explicit TMainForm(MainFormServices services, QWidget* parent = nullptr);
     // Removes the tray icon.
     ~TMainForm() override;

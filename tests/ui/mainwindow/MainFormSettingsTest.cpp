@@ -1,11 +1,15 @@
 // Settings applied at creation and written at close.
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <cstring>
 #include <memory>
 
 #include "tests/support/HeldFile.h"
 #include "tests/ui/mainwindow/MainFormFixture.h"
+#include "ui/TrayPresence.h"
 
 namespace vel::test {
 namespace {
@@ -192,6 +196,18 @@ TEST_P(CreateErrorTest, ShowsTheErrorAtOnceAndKeepsTheLayoutsPlace) {
         // Held apart from the program's own opens, as another program would.
         held = std::make_unique<test::HeldFile>(dir.File("Locked.velp"));
     }
+    // What the tray holds while the error box waits.
+    bool trayAddedAtTheBox = false;
+    boxes.Then([&](QWidget* box) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* tray = top->findChild<TrayPresence*>()) trayAddedAtTheBox = tray->Added();
+        }
+        auto* message = qobject_cast<QMessageBox*>(box);
+        if (message && message->button(QMessageBox::Ok))
+            message->button(QMessageBox::Ok)->click();
+        else
+            box->close();
+    });
     Create();
     held.reset();
 
@@ -202,6 +218,8 @@ TEST_P(CreateErrorTest, ShowsTheErrorAtOnceAndKeepsTheLayoutsPlace) {
     ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
     EXPECT_EQ(boxes.Seen()[0].Title, "Veltrum");
     EXPECT_EQ(boxes.Seen()[0].Text, message);
+    // The window's way back while the box waits, as after any start.
+    EXPECT_TRUE(trayAddedAtTheBox);
     EXPECT_EQ(form->pos(), QPoint(384, 136));
     EXPECT_EQ(form->ClientWidth(), 245);
     EXPECT_EQ(Caption("ButtonMoreLess"), "&All sessions >>");

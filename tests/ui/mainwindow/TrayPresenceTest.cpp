@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace vel {
 namespace {
@@ -74,6 +76,50 @@ TEST(TrayPresenceTest, TipIsTheTitleAndThePictureFollowsTheCountingState) {
     EXPECT_EQ(tray.Icon().icon().cacheKey(), tray.IdleIcon().cacheKey());
     EXPECT_EQ(window.windowIcon().cacheKey(), tray.IdleIcon().cacheKey());
     EXPECT_EQ(QApplication::windowIcon().cacheKey(), tray.IdleIcon().cacheKey());
+}
+
+// The icon goes into the tray only when asked: at once, or after the window's first
+// exposure so that the window's first drawing waits on no tray host.
+TEST(TrayPresenceAddTest, TheIconWaitsForAddAndIsAddedOnce) {
+    QWidget window;
+    TrayPresence tray(&window);
+    EXPECT_FALSE(tray.Added());
+    EXPECT_FALSE(tray.Icon().isVisible());
+    tray.Add();
+    EXPECT_TRUE(tray.Added());
+    EXPECT_TRUE(tray.Icon().isVisible());
+    tray.Add();
+    tray.AddAfterFirstExpose(0);
+    EXPECT_TRUE(tray.Icon().isVisible());
+}
+
+TEST(TrayPresenceAddTest, AShownWindowGetsTheIconAfterItsFirstExposure) {
+    QWidget window;
+    window.resize(100, 100);
+    TrayPresence tray(&window);
+    window.show();
+    tray.AddAfterFirstExpose(3600 * 1000);  // no fallback within the test
+    EXPECT_FALSE(tray.Added());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.Added(); }, 10000));
+    EXPECT_TRUE(window.windowHandle()->isExposed());
+    EXPECT_TRUE(tray.Icon().isVisible());
+}
+
+TEST(TrayPresenceAddTest, AWindowThatIsNeverExposedGetsItAfterTheFallback) {
+    QWidget window;
+    window.winId();  // native, never shown
+    TrayPresence tray(&window);
+    tray.AddAfterFirstExpose(0);
+    EXPECT_FALSE(tray.Added());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tray.Added(); }, 10000));
+    EXPECT_FALSE(window.windowHandle()->isExposed());
+}
+
+TEST(TrayPresenceAddTest, AWindowNotYetNativeGetsItAtOnce) {
+    QWidget window;
+    TrayPresence tray(&window);
+    tray.AddAfterFirstExpose(3600 * 1000);
+    EXPECT_TRUE(tray.Added());
 }
 
 }  // namespace

@@ -35,14 +35,23 @@ void SessionGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->setPen(
             option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         // Centred as one line of text in the cell, and clipped at the cell's edge,
-        // as a text grid does.
-        const QStaticText& laid = Laid(text, option.font);
-        const QSizeF size = laid.size();
-        const qreal height = std::ceil(size.height());
-        const qreal top = textRect.top() + (textRect.height() - height) / 2;
-        if (size.width() > textRect.width() || height > textRect.height())
-            painter->setClipRect(textRect, Qt::IntersectClip);
-        painter->drawStaticText(QPointF(textRect.left(), top), laid);
+        // as a text grid does. Lengths and begins are placed from known glyphs
+        // when they keep clear of the edge (a pixel to spare for rounding);
+        // anything else is laid out.
+        GlyphText::Placed placed;
+        if (glyphs_.Place(text, option.font, placed) && placed.Width + 1 < textRect.width() &&
+            std::ceil(placed.Height) <= textRect.height()) {
+            const qreal top = textRect.top() + (textRect.height() - std::ceil(placed.Height)) / 2;
+            painter->drawGlyphRun(QPointF(textRect.left(), top), placed.Run);
+        } else {
+            const QStaticText& laid = Laid(text, option.font);
+            const QSizeF size = laid.size();
+            const qreal height = std::ceil(size.height());
+            const qreal top = textRect.top() + (textRect.height() - height) / 2;
+            if (size.width() > textRect.width() || height > textRect.height())
+                painter->setClipRect(textRect, Qt::IntersectClip);
+            painter->drawStaticText(QPointF(textRect.left(), top), laid);
+        }
         painter->restore();
     }
 

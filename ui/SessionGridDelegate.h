@@ -10,6 +10,8 @@
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
+#include "ui/GlyphText.h"
+
 namespace vel {
 
 class SessionGridDelegate final : public QStyledItemDelegate {
@@ -30,6 +32,7 @@ private:
     // the text out again would cost more than drawing it.
     const QStaticText& Laid(const QString& text, const QFont& font) const;
 
+    mutable GlyphText glyphs_;
     mutable QHash<QString, QStaticText> laid_;
     mutable QFont laidFont_;
 };

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "ui/RtfView.h"
+#include "ui/StatusPanelLayout.h"
 
 namespace vel {
 
@@ -35,6 +36,8 @@ StatusPanelView::StatusPanelView(QTextEdit& view, QFont largest, int smallestPix
       elided_(elidedParagraph) {
     // Edits made from code would otherwise pile up in the undo stack, one a second.
     view_.document()->setUndoRedoEnabled(false);
+    layout_ = new StatusPanelLayout(view_.document());
+    view_.document()->setDocumentLayout(layout_);
 }
 
 qreal StatusPanelView::Room() const {
@@ -91,11 +94,6 @@ void StatusPanelView::Rebuild(const std::vector<RtfParagraph>& paragraphs) {
     wanted_ = paragraphs;
     shown_.clear();
     for (const RtfParagraph& paragraph : paragraphs) shown_.push_back(RunTexts(paragraph));
-    // Each line keeps its shaped glyphs between layouts, so a repaint of a line
-    // that did not change does not shape its text again.
-    for (QTextBlock block = view_.document()->begin(); block.isValid(); block = block.next()) {
-        if (block.layout()) block.layout()->setCacheEnabled(true);
-    }
     // The cleared document may have dropped the size set on it.
     pixels_ = 0;
 }
@@ -115,32 +113,23 @@ void StatusPanelView::SetRunText(QTextCursor& cursor, int paragraph, int run,
         position += static_cast<int>(
             shown_[static_cast<std::size_t>(paragraph)][static_cast<std::size_t>(i)].size());
     }
-    cursor.setPosition(position);
-    cursor.setPosition(position + static_cast<int>(shown.size()), QTextCursor::KeepAnchor);
     QTextCharFormat format;
     const bool bold =
         wanted_[static_cast<std::size_t>(paragraph)][static_cast<std::size_t>(run)].Bold;
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    // An edit of its own: only this line is laid out again, and the cursor's
-    // position on the line is not worked out.
+    // An edit of its own: only this line is placed again, and the cursor's place
+    // on the line (which would lay the line out) is not worked out, not even
+    // for moving it there.
     cursor.beginEditBlock();
+    cursor.setPosition(position);
+    cursor.setPosition(position + static_cast<int>(shown.size()), QTextCursor::KeepAnchor);
     cursor.insertText(text, format);
     cursor.endEditBlock();
     shown = text;
 }
 
 qreal StatusPanelView::LineWidth(int paragraph) const {
-    QTextDocument* document = view_.document();
-    const QTextBlock block = document->findBlockByNumber(paragraph);
-    if (!block.isValid()) return 0;
-    // Lays the block out if an edit left it so; an unchanged block keeps its layout.
-    document->documentLayout()->blockBoundingRect(block);
-    const QTextLayout* layout = block.layout();
-    qreal width = 0;
-    for (int i = 0; layout && i < layout->lineCount(); ++i) {
-        width = std::max(width, layout->lineAt(i).naturalTextWidth());
-    }
-    return width;
+    return layout_->LineWidth(paragraph);
 }
 
 bool StatusPanelView::Elidable(int paragraph) const {

@@ -3,8 +3,9 @@
 // view that does not wrap. A line wider than the panel takes a smaller size of the
 // panel's font; the project's name, which can be of any length, is elided with
 // "…" instead. A new text replaces only the runs that changed, and the font is
-// fitted again only when a changed line decides it, so a tick lays out the one or
-// two lines it changed, once.
+// fitted again only when a changed line decides it. The document is laid out by
+// StatusPanelLayout, so a tick places the digits it changed from known glyphs
+// and draws only those again.
 
 #include <QFont>
 #include <QString>
@@ -16,6 +17,8 @@ class QTextCursor;
 class QTextEdit;
 
 namespace vel {
+
+class StatusPanelLayout;
 
 class StatusPanelView {
 public:
@@ -48,6 +51,7 @@ private:
     void ElideName();
 
     QTextEdit& view_;
+    StatusPanelLayout* layout_;  // the document's, owned by it
     QFont font_;
     int largestPixels_;
     int smallestPixels_;

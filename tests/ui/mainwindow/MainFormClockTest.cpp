@@ -1,6 +1,7 @@
 // The clock's commands from the window: control states, captions, the status
 // panel, the grid and the tray picture as a session is counted.
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -109,8 +110,7 @@ TEST_F(MainFormClockTest, StatusPanelShowsProjectTotalAndRunningSession) {
               "Current session begin: 2025-12-09 12:00:00\nCurrent session length: 0h 0m 3s");
     // The panel does not wrap; every line fits in it whole.
     auto* panel = Find<QTextEdit>("RichEdit");
-    EXPECT_LE(panel->document()->idealWidth(),
-              panel->width() - 2 * panel->document()->documentMargin());
+    EXPECT_LE(panel->document()->documentLayout()->documentSize().width(), panel->width());
 
     Click("ButtonBeginEnd");
     EXPECT_EQ(Panel(),

@@ -7,10 +7,15 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QPaintEvent>
+#include <QRegion>
 #include <string>
 #include <vector>
 
+#include "tests/ui/mainwindow/PixelCompare.h"
 #include "ui/plain/StatusPanelText.h"
+#include "ui/RtfView.h"
+#include "ui/StatusPanelLayout.h"
 #include "ui/WindowStyle.h"
 
 namespace vel {
@@ -171,6 +176,112 @@ TEST(StatusPanelViewTest, ATickReplacesOnlyTheChangedTextAndKeepsNoUndo) {
     panel.view.Show(Paragraphs({"Alpha", "1h 0m 1s", kBegin, "0h 0m 1s"}));
     EXPECT_EQ(changed.size(), 2u);
     EXPECT_FALSE(document->isUndoAvailable());
+}
+
+
+// The engine's own document layout, showing what the panel shows.
+QImage AsTheEngineDrawsIt(const QTextEdit& shown) {
+    QTextEdit reference;
+    reference.setLineWrapMode(QTextEdit::NoWrap);
+    reference.setFrameShape(QFrame::NoFrame);
+    reference.document()->setDocumentMargin(1);
+    reference.document()->setDefaultFont(shown.document()->defaultFont());
+    reference.resize(shown.size());
+    std::vector<RtfParagraph> paragraphs;
+    for (const auto& line : Drawn(shown)) {
+        paragraphs.emplace_back();
+        for (const auto& [text, bold] : line) paragraphs.back().push_back({text, bold});
+    }
+    ShowRtf(reference, paragraphs);
+    return reference.grab().toImage();
+}
+
+const StatusPanelLayout* LayoutOf(const QTextEdit& edit) {
+    return qobject_cast<const StatusPanelLayout*>(edit.document()->documentLayout());
+}
+
+// Whatever way each text came to be shown (afresh, a tick's digits placed from
+// glyphs, a long name elided, a smaller size), the panel is drawn pixel for pixel
+// as the engine's document layout draws the same document.
+TEST(StatusPanelViewTest, DrawsEveryTextAsTheEngineLayoutDoes) {
+    const Step steps[] = {
+        {"nothing open", {}},
+        {"opened", {"Alpha", "1h 0m 0s", "", ""}},
+        {"begun", {"Alpha", "1h 0m 0s", kBegin, "0h 0m 0s"}},
+        {"a tick", {"Alpha", "1h 0m 1s", kBegin, "0h 0m 1s"}},
+        {"ticks on", {"Alpha", "1h 0m 19s", kBegin, "0h 0m 19s"}},
+        {"a minute", {"Alpha", "1h 1m 0s", kBegin, "0h 1m 0s"}},
+        {"hours later", {"Alpha", "123456h 59m 59s", kBegin, "123455h 59m 59s"}},
+        {"a name of another script", {"\u05d0\u05d1\u05d2 Beta", "1h 0m 4s", kBegin, "0h 0m 4s"}},
+        {"a tick with it", {"\u05d0\u05d1\u05d2 Beta", "1h 0m 5s", kBegin, "0h 0m 5s"}},
+        {"a long name", {std::string(120, 'W'), "1h 0m 5s", kBegin, "0h 0m 5s"}},
+        {"a tick with that", {std::string(120, 'W'), "1h 0m 6s", kBegin, "0h 0m 6s"}},
+        {"ended", {"B", "1h 0m 6s", "", ""}},
+    };
+    for (const int width : {600, 237, 150}) {
+        Panel panel(width);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::string(step.What) + " at width " + std::to_string(width));
+            panel.view.Show(Paragraphs(step.Values));
+            const QImage drawn = panel.edit.grab().toImage();
+            EXPECT_EQ(test::PixelsDiffering(drawn, AsTheEngineDrawsIt(panel.edit)), 0);
+            // Widths read from the engine, after glyphs placed them, are the same.
+            for (int line = 0; line < 4; ++line) {
+                const qreal placed = LayoutOf(panel.edit)->LineWidth(line);
+                EXPECT_DOUBLE_EQ(placed, LineWidth(panel.edit, line)) << line;
+            }
+        }
+    }
+}
+
+// A tick places its digits from glyphs and draws again only the pixels around
+// the glyphs that changed: every pixel that changed lies in what was drawn again,
+// and that is much less than the two lines.
+TEST(StatusPanelViewTest, ATickDrawsAgainOnlyTheGlyphsThatChanged) {
+    Panel panel(237);
+    panel.edit.show();
+    panel.view.Show(Paragraphs({"Alpha", "1h 0m 8s", kBegin, "0h 0m 8s"}));
+    QCoreApplication::processEvents();
+    QRegion painted;
+    struct Recorder : QObject {
+        QRegion* Painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) *Painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } recorder;
+    recorder.Painted = &painted;
+    panel.edit.viewport()->installEventFilter(&recorder);
+    const StatusPanelLayout* layout = LayoutOf(panel.edit);
+    ASSERT_NE(layout, nullptr);
+    const std::string seconds[] = {"9s", "10s", "11s", "59s"};
+    for (const std::string& second : seconds) {
+        SCOPED_TRACE(second);
+        const QImage before = panel.edit.grab().toImage();
+        painted = QRegion();
+        const int placed = layout->GlyphPlacements();
+        const int laid = layout->EngineLayouts();
+        panel.view.Show(Paragraphs({"Alpha", "1h 0m " + second, kBegin, "0h 0m " + second}));
+        QCoreApplication::processEvents();
+        const QRegion drawnAgain = painted;  // before the grab below draws it all
+        EXPECT_EQ(layout->GlyphPlacements(), placed + 2);
+        EXPECT_EQ(layout->EngineLayouts(), laid);
+        const QImage after = panel.edit.grab().toImage();
+        ASSERT_EQ(before.size(), after.size());
+        int changed = 0;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (before.pixel(x, y) == after.pixel(x, y)) continue;
+                ++changed;
+                EXPECT_TRUE(drawnAgain.contains(QPoint(x, y))) << x << "," << y;
+            }
+        }
+        EXPECT_GT(changed, 0);
+        long long area = 0;
+        for (const QRect& rect : drawnAgain) area += static_cast<long long>(rect.width()) * rect.height();
+        const int lineHeight = QFontMetrics(panel.edit.document()->defaultFont()).height();
+        EXPECT_LT(area, panel.edit.width() * lineHeight / 2) << "more than the glyphs drawn again";
+    }
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace {
 
 // Far wider than any line here: the line never wraps.
 constexpr qreal kUnbounded = 1e6;
-constexpr std::size_t kMostFonts = 8;
+// The grid's font and the panel's two weights at each size its fitting tries.
+constexpr std::size_t kMostFonts = 32;
 
 }  // namespace
 

@@ -51,7 +51,6 @@ private:
     const FontGlyphs& For(const QFont& font);
     static std::unique_ptr<FontGlyphs> Learn(const QFont& font);
 
-    // A few fonts: the grid's, the panel's two weights at its fitted size.
     std::vector<std::unique_ptr<FontGlyphs>> fonts_;
 };
 

@@ -227,8 +227,13 @@ void SessionGridView::updateGeometries() {
     static thread_local bool inside = false;  // the margins below resize the viewport
     if (inside) return;
     inside = true;
-    const int height =
-        header_->isHidden() ? 0 : std::max(header_->minimumHeight(), header_->sizeHint().height());
+    // A header of fixed height is that high: its size hint would measure every
+    // section's text and icon at each change of the rows for nothing.
+    const bool fixed = header_->minimumHeight() == header_->maximumHeight();
+    const int height = header_->isHidden() ? 0
+                       : fixed             ? header_->minimumHeight()
+                                           : std::max(header_->minimumHeight(),
+                                                      header_->sizeHint().height());
     setViewportMargins(0, height, 0, 0);
     const QRect area = viewport()->geometry();
     header_->setGeometry(area.left(), area.top() - height, area.width(), height);

@@ -97,8 +97,7 @@ void StatusPanelLayout::documentChanged(int from, int, int charsAdded) {
         Line& line = lines_[static_cast<std::size_t>(block.blockNumber())];
         if (!PlaceFromGlyphs(block, line, dirty)) {
             const qreal height = line.Height;
-            block.clearLayout();
-            LayOutWithEngine(block, line);
+            LayOut(block, line);
             heightsChanged = heightsChanged || line.Height != height;
             dirty |= QRectF(0, line.Top, kUnbounded, line.Height);
         }
@@ -124,11 +123,96 @@ void StatusPanelLayout::LayOutAll() {
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         Line& line = lines_[static_cast<std::size_t>(block.blockNumber())];
         line.Top = top;
-        block.clearLayout();
-        LayOutWithEngine(block, line);
+        LayOut(block, line);
         top += line.Height;
     }
     UpdateSize();
+}
+
+namespace {
+
+constexpr qsizetype kMostPieces = 256;
+
+QString FontsKey(const QTextBlock& block, const QFont& base) {
+    QString key;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment piece = it.fragment();
+        if (!piece.isValid() || piece.length() == 0) continue;
+        key += piece.charFormat().font().resolve(base).key();
+        key += QChar(u'|');
+    }
+    return key;
+}
+
+}  // namespace
+
+void StatusPanelLayout::LayOut(const QTextBlock& block, Line& line) {
+    if (PlaceFromPieces(block, line)) return;
+    const_cast<QTextBlock&>(block).clearLayout();
+    LayOutWithEngine(block, line);
+}
+
+bool StatusPanelLayout::PlaceFromPieces(const QTextBlock& block, Line& line) {
+    if (!Simple(block.text())) return false;
+    const QFont base = document()->defaultFont();
+    const auto geometry = geometries_.constFind(FontsKey(block, base));
+    if (geometry == geometries_.constEnd()) return false;
+    std::vector<Fragment> fragments;
+    qreal x = 0;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment piece = it.fragment();
+        if (!piece.isValid() || piece.length() == 0) continue;
+        Fragment fragment;
+        fragment.Text = piece.text();
+        fragment.Font = piece.charFormat().font().resolve(base);
+        // Two fragments of one font would be shaped as one by the engine.
+        if (!fragments.empty() && fragments.back().Font == fragment.Font) return false;
+        GlyphText::Placed glyphs;
+        qreal width = 0;
+        if (glyphs_.Place(fragment.Text, fragment.Font, glyphs)) {
+            fragment.Runs = {glyphs.Run};
+            width = glyphs.Width;
+        } else {
+            const QString key = fragment.Font.key() + QChar(u'|') + fragment.Text;
+            auto known = pieces_.constFind(key);
+            if (known == pieces_.constEnd()) {
+                QTextLayout alone(fragment.Text, fragment.Font);
+                QTextOption option;
+                option.setWrapMode(QTextOption::NoWrap);
+                alone.setTextOption(option);
+                alone.beginLayout();
+                QTextLine textLine = alone.createLine();
+                if (textLine.isValid()) {
+                    textLine.setLeadingIncluded(true);
+                    textLine.setLineWidth(kUnbounded);
+                }
+                alone.endLayout();
+                if (alone.lineCount() != 1) return false;
+                if (pieces_.size() >= kMostPieces) pieces_.clear();
+                known = pieces_.insert(key, Piece{alone.glyphRuns(), textLine.horizontalAdvance()});
+            }
+            fragment.Runs = known->Runs;
+            width = known->Width;
+        }
+        for (QGlyphRun& run : fragment.Runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions) position.setY(geometry->Baseline);
+            run.setPositions(positions);
+        }
+        fragment.Left = x;
+        fragment.Right = x + width;
+        x = fragment.Right;
+        fragments.push_back(std::move(fragment));
+    }
+    if (fragments.empty()) return false;
+    line.Fragments = std::move(fragments);
+    line.Height = geometry->Height;
+    line.Baseline = geometry->Baseline;
+    line.Width = x;
+    line.EngineLaidOut = false;
+    const_cast<QTextBlock&>(block).clearLayout();
+    ++glyphPlaced_;
+    return true;
 }
 
 void StatusPanelLayout::LayOutWithEngine(const QTextBlock& block, Line& line) const {
@@ -186,6 +270,9 @@ void StatusPanelLayout::LayOutWithEngine(const QTextBlock& block, Line& line) co
     if (!placeable) {
         for (Fragment& fragment : line.Fragments) fragment.Font = QFont();
         line.Baseline = -1;
+    } else if (!line.Fragments.empty()) {
+        geometries_.insert(FontsKey(block, document()->defaultFont()),
+                           Geometry{line.Height, line.Baseline});
     }
     line.EngineLaidOut = true;
 }

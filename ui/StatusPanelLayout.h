@@ -7,10 +7,13 @@
 // rewrites fragments of durations and date-times (GlyphText's characters) keeps
 // the line's other fragments as shaped, places the new ones from known glyphs,
 // and asks for only the glyphs that differ to be drawn again. Any other change
-// lays the line out with the engine, as before.
+// lays the line out from its fragments, each shaped alone once and kept (which
+// is how the engine shapes them: a fragment is a run of one format), where the
+// engine has laid out a line of the same fonts before; else with the engine.
 
 #include <QAbstractTextDocumentLayout>
 #include <QGlyphRun>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <vector>
@@ -68,8 +71,25 @@ private:
     // the region to draw again is added to dirty.
     bool PlaceFromGlyphs(const QTextBlock& block, Line& line, QRectF& dirty);
     void LayOutWithEngine(const QTextBlock& block, Line& line) const;
+    // Places the line from its fragments, each shaped alone once (or placed from
+    // glyphs), where the engine has laid out a line of the same fonts before.
+    bool PlaceFromPieces(const QTextBlock& block, Line& line);
+    void LayOut(const QTextBlock& block, Line& line);
     void UpdateSize();
     QRectF InkOf(const Line& line, const Fragment& fragment, qsizetype fromGlyph) const;
+
+    struct Piece {
+        QList<QGlyphRun> Runs;
+        qreal Width = 0;
+    };
+    struct Geometry {
+        qreal Height = 0;
+        qreal Baseline = 0;
+    };
+    // Fragments shaped alone, by font and text; lines' heights and baselines by
+    // their fonts, as the engine laid them out.
+    QHash<QString, Piece> pieces_;
+    mutable QHash<QString, Geometry> geometries_;
 
     mutable std::vector<Line> lines_;
     QSizeF size_;

@@ -20,6 +20,7 @@
 #include "ui/GuardedConnect.h"
 #include "ui/ShowRequestWatch.h"
 #include "ui/DesktopSessionEnd.h"
+#include "ui/DisplaySocket.h"
 #include "ui/StartupStyle.h"
 #include "ui/TrayPresence.h"
 #include "ui/VelFormAbout.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    vel::WidenDisplaySocket();
     vel::PrepareStartupStyle();
     const std::string executable = vel::ExecutablePath();
     // The one copy that runs, before its first save: what saves cut short by a crash

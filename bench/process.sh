@@ -10,8 +10,12 @@
 # Usage: bench/process.sh BUILD_DIR [SECONDS_PER_PHASE (180)] [START_PAIRS (11)] [PHASES]
 # PHASES: "start count" (the default), or either alone.
 # CPU time is the sum over the process's threads of /proc/PID/task/*/schedstat
-# (run time in ns); wake-ups are their voluntary + involuntary context switches,
-# both from /proc/PID/task/*/status.
+# (run time in ns). Wake-ups are their voluntary context switches
+# (/proc/PID/task/*/status): each is a thread that went to sleep (a poll, a wait
+# for the disk or the X server) and had to be woken again. Their nonvoluntary
+# switches are the scheduler taking the CPU from a thread that was running and
+# stays runnable: they wake nothing, grow with the machine's load, and are shown
+# beside as preemptions.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 
 build=$(cd "${1:?usage: process.sh BUILD_DIR [SECONDS] [PAIRS]}" && pwd)
@@ -30,27 +34,33 @@ say() { printf '%s\n' "$*" | tee -a "$results" >&2; }
 
 # --- helpers ----------------------------------------------------------------
 
-# "TID run-ns switches" for each thread of the process.
+# "TID run-ns voluntary-switches nonvoluntary-switches name" for each thread of the process.
 threads() {
     local t run
     for t in /proc/"$1"/task/*; do
         read -r run _ <"$t/schedstat" 2>/dev/null || continue
         awk -v tid="${t##*/}" -v run="$run" \
-            '/^(voluntary|nonvoluntary)_ctxt_switches/ { s += $2 } END { print tid, run, s + 0 }' \
+            '/^Name:/ { name = $2 } /^voluntary_ctxt_switches/ { v = $2 }
+             /^nonvoluntary_ctxt_switches/ { n = $2 }
+             END { print tid, run, v + 0, n + 0, name }' \
             "$t/status" 2>/dev/null || true
     done
 }
-# measure PID SECONDS: "CPU-ms-per-second wake-ups-per-second". Threads are
-# compared one by one, so a pool thread that ends meanwhile takes nothing away;
-# one that starts counts from zero.
+# measure PID SECONDS: "CPU-ms-per-second wake-ups-per-second preemptions-per-second";
+# each thread's own wake-ups/preemptions per second go to $E2E_TMP/by-thread.
+# Threads are compared one by one, so a pool thread that ends meanwhile takes
+# nothing away; one that starts counts from zero.
 measure() {
     local before="$E2E_TMP/threads.before" after="$E2E_TMP/threads.after"
     threads "$1" >"$before"
     sleep "$2"
     threads "$1" >"$after"
-    awk -v s="$2" 'NR == FNR { run[$1] = $2; sw[$1] = $3; next }
-        { c += $2 - run[$1]; w += $3 - sw[$1] }
-        END { printf "%.4f %.3f", c / 1e6 / s, w / s }' "$before" "$after"
+    awk -v s="$2" 'NR == FNR { vol[$1] = $3; inv[$1] = $4; next }
+        { printf "%s%s %.3f/%.3f", sep, $5, ($3 - vol[$1]) / s, ($4 - inv[$1]) / s; sep = ", " }' \
+        "$before" "$after" >"$E2E_TMP/by-thread"
+    awk -v s="$2" 'NR == FNR { run[$1] = $2; vol[$1] = $3; inv[$1] = $4; next }
+        { c += $2 - run[$1]; w += $3 - vol[$1]; p += $4 - inv[$1] }
+        END { printf "%.4f %.3f %.3f", c / 1e6 / s, w / s, p / s }' "$before" "$after"
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
@@ -174,24 +184,27 @@ start_app
 wait_main_window "$APP_PID"
 w=$MAIN_WIN
 sleep 2
-read -r idle_cpu idle_wake <<<"$(measure "$APP_PID" "$seconds")"
-say "idle, shown: $idle_cpu ms CPU/s, $idle_wake wake-ups/s over $seconds s"
+read -r idle_cpu idle_wake idle_preempt <<<"$(measure "$APP_PID" "$seconds")"
+say "idle, shown: $idle_cpu ms CPU/s, $idle_wake wake-ups/s and $idle_preempt preemptions/s over $seconds s"
+say "  by thread, wake-ups/preemptions per second: $(cat "$E2E_TMP/by-thread")"
 
 activate "$w"
 click_control "$w" $BUTTON_BEGIN_END
 wait_until 5 eval '[ "$(file_size "$APP_DIR/Work.velp")" -eq 16 ]' || fail "the session did not begin"
 sleep 2
-read -r shown_cpu shown_wake <<<"$(measure "$APP_PID" "$seconds")"
+read -r shown_cpu shown_wake shown_preempt <<<"$(measure "$APP_PID" "$seconds")"
 over=$(awk -v a="$shown_cpu" -v b="$idle_cpu" 'BEGIN { printf "%.4f", a - b }')
-say "counting, shown: $over ms CPU/s over idle (target 0.5: $(verdict "$over" 0.5)), $shown_wake wake-ups/s (target 2: $(verdict "$shown_wake" 2))"
+say "counting, shown: $over ms CPU/s over idle (target 0.5: $(verdict "$over" 0.5)), $shown_wake wake-ups/s (target 2: $(verdict "$shown_wake" 2)), $shown_preempt preemptions/s"
+say "  by thread, wake-ups/preemptions per second: $(cat "$E2E_TMP/by-thread")"
 
 click_tray_icon
 wait_until 10 eval '! visible_main_window "$APP_PID"' || fail "the window did not hide"
 sleep 2
-read -r hidden_cpu hidden_wake <<<"$(measure "$APP_PID" "$seconds")"
+read -r hidden_cpu hidden_wake hidden_preempt <<<"$(measure "$APP_PID" "$seconds")"
 alive "$APP_PID" || fail "the program ended while hidden"
 over=$(awk -v a="$hidden_cpu" -v b="$idle_cpu" 'BEGIN { printf "%.4f", a - b }')
-say "counting, hidden: $over ms CPU/s over idle (target 0.1: $(verdict "$over" 0.1)), $hidden_wake wake-ups/s (target 1.1: $(verdict "$hidden_wake" 1.1))"
+say "counting, hidden: $over ms CPU/s over idle (target 0.1: $(verdict "$over" 0.1)), $hidden_wake wake-ups/s (target 1.1: $(verdict "$hidden_wake" 1.1)), $hidden_preempt preemptions/s"
+say "  by thread, wake-ups/preemptions per second: $(cat "$E2E_TMP/by-thread")"
 
 length=$(days_to_seconds "$(f64_at "$APP_DIR/Work.velp" 8)")
 # Saved at least once a minute: after the counting phases, no more than a minute and

@@ -15,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/ShowRequest.h"
 #include "storage/Settings.h"
+#include "storage/StartupRead.h"
 #include "ui/AwayPresence.h"
 #include "ui/DesktopIdle.h"
 #include "ui/GuardedConnect.h"
@@ -71,8 +72,12 @@ int main(int argc, char** argv) {
     }
 
     vel::WidenDisplaySocket();
-    vel::PrepareStartupStyle();
     const std::string executable = vel::ExecutablePath();
+    // The one copy that runs reads its folder on a thread of its own while the window
+    // is built. Not earlier: beside the display connection's loading of plug-ins the
+    // two threads slowed each other by more than the read takes.
+    vel::StartupRead readAhead(vel::DefaultFileSystem(), vel::ExtractFilePath(executable));
+    vel::PrepareStartupStyle();
     // The one copy that runs, before its first save: what saves cut short by a crash
     // left behind goes now.
     vel::DefaultFileSystem().RemoveLeftoverTemporaries(vel::ExtractFilePath(executable));
@@ -86,6 +91,8 @@ int main(int argc, char** argv) {
         vel::ExtractFilePath(executable),
         executable,
         vel::DefaultFormatSettings(),
+        [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+        &readAhead,
     });
     vel::AwayPresence away(mainForm, clock, vel::DefaultFileSystem(),
                            vel::ExtractFilePath(executable), vel::DefaultFormatSettings(),

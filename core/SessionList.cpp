@@ -8,6 +8,7 @@
 
 #include "core/ProjectFile.h"
 #include "platform/Errors.h"
+#include "platform/LargePages.h"
 
 namespace vel {
 
@@ -25,30 +26,74 @@ std::string SessionList::ProjectFileName(const std::string& name) const {
     return vel::ProjectFileName(appDir_, name);
 }
 
-void SessionList::LoadProject(const std::string& name) {
-    if (name.empty()) {
-        Clear();
-    } else {
-        if (!IsUsableProjectName(name)) throw EFOpenError(ProjectFileName(name));
-        std::string file = ResolveProjectFile(fs_, appDir_, name);
+namespace {
+
+// Adds sessions [first, last) to the sum. A damaged record's NaN or infinity counts
+// as no time, as it is shown, so the other sessions still add up; it is added as
+// -0, which leaves the sum as it was, so the loop has no branch.
+void AddLengths(CompensatedSum& sum, const TSession* first, const TSession* last) {
+    for (; first != last; ++first) {
+        const double length = first->SessionLength;
+        sum.Add(std::isfinite(length) ? length : -0.0);
+    }
+}
+
+}  // namespace
+
+ProjectRead ReadProject(FileSystem& fs, const std::string& appDir, const std::string& name) {
+    ProjectRead read;
+    try {
+        if (!IsUsableProjectName(name)) throw EFOpenError(ProjectFileName(appDir, name));
+        std::string file = ResolveProjectFile(fs, appDir, name);
         // Ask for one record more than fits, so an oversized file is told apart
         // from one of exactly the largest size.
         // The records are read straight into the new list: TSession is the record
         // as it lies on disk.
         SessionVector loaded;
-        fs_.ReadFileInto(file, (kMaxRecords + 1) * kRecordSize, kRecordSize,
-                         [&](std::size_t size) {
-                             if (size / kRecordSize > kMaxRecords) throw EReadError();
-                             loaded.resize(size / kRecordSize);
-                             return reinterpret_cast<char*>(loaded.data());
-                         });
-        // Nothing changes before the whole file is in: a failed load leaves the
-        // earlier project, so no later save can write its list into this file.
-        sessions_ = std::move(loaded);
-        Touched(0);
-        currentProject_ = name;
-        currentFile_ = std::move(file);
+        fs.ReadFileInto(file, (kMaxRecords + 1) * kRecordSize, kRecordSize,
+                        [&](std::size_t size) {
+                            if (size / kRecordSize > kMaxRecords) throw EReadError();
+                            loaded.resize(size / kRecordSize);
+                            // A fresh buffer: its page faults were most of a large read.
+                            AdviseLargePages(loaded.data(), loaded.size() * kRecordSize);
+                            return reinterpret_cast<char*>(loaded.data());
+                        });
+        // Summed where the file is read, so that a read done ahead takes this too.
+        AddLengths(read.Total, loaded.data(), loaded.data() + loaded.size());
+        read.Name = name;
+        read.File = std::move(file);
+        read.Sessions = std::move(loaded);
+    } catch (...) {
+        read = ProjectRead{};
+        read.Error = std::current_exception();
     }
+    return read;
+}
+
+void SessionList::LoadProject(const std::string& name) {
+    if (name.empty()) {
+        Clear();
+        RefreshView();
+    } else {
+        OpenRead(ReadProject(fs_, appDir_, name));
+    }
+}
+
+void SessionList::OpenRead(ProjectRead read) {
+    // Nothing changes before the whole file is in: a failed load leaves the
+    // earlier project, so no later save can write its list into this file.
+    if (read.Error) std::rethrow_exception(read.Error);
+    sessions_ = std::move(read.Sessions);
+    Touched(0);
+    // The sum of every session is the kept prefix up to the end.
+    prefix_ = read.Total;
+    prefixEnd_ = sessions_.size();
+    currentProject_ = std::move(read.Name);
+    currentFile_ = std::move(read.File);
+    RefreshView();
+}
+
+void SessionList::RefreshView() {
     if (view_) {
         view_->UpdateInfo();
         view_->UpdateButtons();
@@ -98,20 +143,6 @@ void SessionList::Touched(std::size_t index) {
         prefixEnd_ = 0;
     }
 }
-
-namespace {
-
-// Adds sessions [first, last) to the sum. A damaged record's NaN or infinity counts
-// as no time, as it is shown, so the other sessions still add up; it is added as
-// -0, which leaves the sum as it was, so the loop has no branch.
-void AddLengths(CompensatedSum& sum, const TSession* first, const TSession* last) {
-    for (; first != last; ++first) {
-        const double length = first->SessionLength;
-        sum.Add(std::isfinite(length) ? length : -0.0);
-    }
-}
-
-}  // namespace
 
 double SessionList::ProjectTotal() const {
     // The same additions in the same order as a sum from the first session: the

@@ -2,6 +2,7 @@
 // The open project's sessions, in order of their begin, and its file.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,20 @@ struct UninitialisedAllocator : std::allocator<T> {
 
 using SessionVector = std::vector<TSession, UninitialisedAllocator<TSession>>;
 
+// A project's file as read before it is opened (SessionList::OpenRead), so that the
+// read can be done ahead on a thread of its own.
+struct ProjectRead {
+    std::string Name;
+    std::string File;  // the file it was read from
+    SessionVector Sessions;
+    CompensatedSum Total;      // the lengths' sum, first to last, as ProjectTotal adds them
+    std::exception_ptr Error;  // what the read threw; the rest is then empty
+};
+
+// Reads the file of project name (not empty) as LoadProject does, changing no list.
+// Never throws: a failure is kept in Error. Plain C++, safe on any thread.
+ProjectRead ReadProject(FileSystem& fs, const std::string& appDir, const std::string& name);
+
 class SessionList {
 public:
     // appDir ends with the path separator; every project file lies in it.
@@ -55,6 +70,9 @@ public:
     // refreshes the view. On failure nothing changes: the earlier project, list
     // and LastSave stay as they were, and the error propagates.
     void LoadProject(const std::string& name);
+    // LoadProject(read.Name) with its file already read: read.Error is thrown with
+    // nothing changed, as LoadProject's failure.
+    void OpenRead(ProjectRead read);
 
     // Writes the list to the open project's file and stamps LastSave and
     // LastSaveSteady; nothing when no project is open. On failure the file keeps its
@@ -95,6 +113,7 @@ private:
 
     // Session index changes, or others move past it.
     void Touched(std::size_t index);
+    void RefreshView();
 };
 
 }  // namespace vel

@@ -20,6 +20,16 @@ bool HasProjectExtension(const std::string& fileName) {
 
 }  // namespace
 
+int FindLastProject(const std::vector<std::string>& names, const std::string& last) {
+    int row = -1;
+    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+        const std::string& name = names[static_cast<std::size_t>(i)];
+        if (name == last) return i;
+        if (row < 0 && SameTextIgnoringCase(name, last)) row = i;
+    }
+    return row;
+}
+
 ProjectDirectory::ProjectDirectory(FileSystem& fs, std::string appDir)
     : fs_(fs), appDir_(std::move(appDir)) {}
 

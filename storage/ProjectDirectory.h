@@ -8,6 +8,11 @@
 
 namespace vel {
 
+// The row of names (a project listing) that the stored last project opens: the
+// first exact match, else the first that differs only in letter case, as the
+// folder listing ignores it; -1 when none.
+int FindLastProject(const std::vector<std::string>& names, const std::string& last);
+
 class ProjectDirectory {
 public:
     ProjectDirectory(FileSystem& fs, std::string appDir);

@@ -44,17 +44,21 @@ std::string SettingsStore::SettingsFileName() const {
     return appDir_ + "settings";
 }
 
-void SettingsStore::ReadSettings(TSettings& settings) {
-    const std::string path = SettingsFileName();
+void ReadSettingsFile(FileSystem& fs, const std::string& appDir, TSettings& settings) {
+    const std::string path = appDir + "settings";
     // FileExists is false for a folder of that name: it is not the settings file.
-    if (!fs_.FileExists(path)) {
+    if (!fs.FileExists(path)) {
         settings = TSettings{};
         return;
     }
-    const std::string bytes = fs_.ReadFile(path, kRecordBytes, 1);
+    const std::string bytes = fs.ReadFile(path, kRecordBytes, 1);
     const std::size_t count = std::min(bytes.size(), kRecordBytes);
     std::memcpy(&settings, bytes.data(), count);
     if (count < kRecordBytes) throw EReadError();
+}
+
+void SettingsStore::ReadSettings(TSettings& settings) {
+    ReadSettingsFile(fs_, appDir_, settings);
 }
 
 void SettingsStore::WriteSettings(const TSettings& settings) {

@@ -38,6 +38,9 @@ static_assert(sizeof(TSettings) == 116);
 static_assert(offsetof(TSettings, WindowLeft) == 104 && offsetof(TSettings, WindowTop) == 108);
 static_assert(offsetof(TSettings, AllSessions) == 112 && offsetof(TSettings, RunOnStartup) == 114);
 
+// SettingsStore::ReadSettings on the file AppDir + "settings", without a store.
+void ReadSettingsFile(FileSystem& fs, const std::string& appDir, TSettings& settings);
+
 class SettingsStore {
 public:
     SettingsStore(FileSystem& fs, std::string appDir, AutostartStore& autostart,

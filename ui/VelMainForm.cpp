@@ -154,6 +154,7 @@ TMainForm::TMainForm(MainFormServices services, QWidget* parent)
     const unsigned char zero[sizeof(TSettings)] = {};
     std::memcpy(&settings_, zero, sizeof settings_);
 
+    readAhead_ = services_.ReadAhead;
     BuildLayout();
     list_.SetView(this);
     counter_.SetView(this);
@@ -169,6 +170,7 @@ TMainForm::TMainForm(MainFormServices services, QWidget* parent)
         }
         created = true;
     });
+    readAhead_ = nullptr;
     // A last project that failed to open is not left highlighted.
     if (!created) SelectOpenProjectRow();
 }
@@ -429,22 +431,21 @@ void TMainForm::CatchUpView() {
 // --- Settings ---
 
 void TMainForm::LoadSettings() {
-    settingsStore_.ReadSettings(settings_);
+    if (readAhead_)
+        readAhead_->TakeSettings(settings_);
+    else
+        settingsStore_.ReadSettings(settings_);
 
-    // Letter case aside, as the folder listing ignores it; an exact match wins.
-    const std::string last = settings_.LastProject();
-    int row = -1;
-    for (int i = 0; i < projectList_->count(); ++i) {
-        const std::string name = ItemProjectName(*projectList_->item(i));
-        if (name == last) {
-            row = i;
-            break;
-        }
-        if (row < 0 && SameTextIgnoringCase(name, last)) row = i;
-    }
-    if (row >= 0) {
+    std::vector<std::string> names;
+    for (int i = 0; i < projectList_->count(); ++i)
+        names.push_back(ItemProjectName(*projectList_->item(i)));
+    if (const int row = FindLastProject(names, settings_.LastProject()); row >= 0) {
         SelectProjectFromCode(row);
-        list_.LoadProject(ItemProjectName(*projectList_->item(row)));
+        const std::string& name = names[static_cast<std::size_t>(row)];
+        if (readAhead_)
+            list_.OpenRead(readAhead_->TakeProject(name));
+        else
+            list_.LoadProject(name);
     }
 
     const QPoint stored(settings_.WindowLeft, settings_.WindowTop);
@@ -568,7 +569,8 @@ void TMainForm::ShowTickedSession(int index) {
 void TMainForm::FillProjectList() {
     selectingFromCode_ = true;
     projectList_->clear();
-    for (const std::string& name : projects_.ListProjects()) {
+    for (const std::string& name :
+         readAhead_ ? readAhead_->TakeProjectNames() : projects_.ListProjects()) {
         auto* item = new QListWidgetItem(QString::fromStdString(name), projectList_);
         item->setData(kProjectNameRole, QByteArray::fromStdString(name));
         item->setToolTip(item->text());  // the list cuts a long name off

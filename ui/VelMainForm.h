@@ -19,6 +19,7 @@
 #include "platform/FormatSettings.h"
 #include "storage/ProjectDirectory.h"
 #include "storage/Settings.h"
+#include "storage/StartupRead.h"
 #include "ui/MainFormPlacement.h"
 #include "ui/plain/StatusPanelText.h"
 
@@ -52,6 +53,9 @@ struct MainFormServices {
     // Asked at start and at each minimising: a panel started after the program
     // brings its tray later. False: minimising never hides the window.
     std::function<bool()> TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    // The creation's reads done ahead (the listing, the settings, the last project),
+    // taken during the creation; null: the creation reads them itself.
+    StartupRead* ReadAhead = nullptr;
 };
 
 // What the window asks of its dialogs.
@@ -192,6 +196,7 @@ private:
     void SelectSessionRow(int row);
 
     MainFormServices services_;
+    StartupRead* readAhead_ = nullptr;  // services_.ReadAhead while the creation runs
     SessionList list_;
     ProjectDirectory projects_;
     SettingsStore settingsStore_;

@@ -44,9 +44,11 @@ MainFormTest::~MainFormTest() {
 
 TMainForm& MainFormTest::Create(bool trayAvailable) {
     trayShown = trayAvailable;
+    ahead.reset();
+    if (readAhead) ahead = std::make_unique<StartupRead>(files, dir.Path());
     form = std::make_unique<TMainForm>(
         MainFormServices{files, clock, autostart, dir.Path(), dir.File("veltrum"),
-                         DefaultFormatSettings(), [this] { return trayShown; }});
+                         DefaultFormatSettings(), [this] { return trayShown; }, ahead.get()});
     auto scripted = std::make_unique<ScriptedDialogs>();
     dialogs = scripted.get();
     form->SetDialogs(std::move(scripted));

@@ -14,6 +14,7 @@
 #include "core/Session.h"
 #include "platform/Autostart.h"
 #include "storage/Settings.h"
+#include "storage/StartupRead.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempDir.h"
@@ -63,6 +64,8 @@ protected:
     ModalBoxes boxes;
     ScriptedDialogs* dialogs = nullptr;  // owned by the form
     bool trayShown = true;               // what the window hears when it asks for a tray
+    bool readAhead = false;              // Create reads the folder ahead, as the program does
+    std::unique_ptr<StartupRead> ahead;
     std::unique_ptr<TMainForm> form;
 
     ~MainFormTest() override;

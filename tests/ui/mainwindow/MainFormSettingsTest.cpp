@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <cstring>
+#include <limits>
 #include <memory>
 
+#include "core/ProjectFile.h"
 #include "tests/support/HeldFile.h"
 #include "tests/ui/mainwindow/MainFormFixture.h"
 #include "ui/TrayPresence.h"
@@ -123,9 +125,22 @@ void PrintTo(const LastProjectCase& c, std::ostream* out) {
 }
 
 class LastProjectTest : public MainFormTest,
-                        public ::testing::WithParamInterface<LastProjectCase> {};
+                        public ::testing::WithParamInterface<LastProjectCase> {
+protected:
+    void ReopensTheListedProject();
+};
 
 TEST_P(LastProjectTest, ReopensTheListedProject) {
+    ReopensTheListedProject();
+}
+
+// Read on a thread of its own while the window is built, as the program start does.
+TEST_P(LastProjectTest, ReopensTheListedProjectReadAhead) {
+    readAhead = true;
+    ReopensTheListedProject();
+}
+
+void LastProjectTest::ReopensTheListedProject() {
     const LastProjectCase& c = GetParam();
     for (std::size_t i = 0; i < c.Files.size(); ++i) {
         dir.Write(c.Files[i], std::string(16 * (i + 1), '\0'));
@@ -167,6 +182,37 @@ INSTANTIATE_TEST_SUITE_P(
             "a name cut to 100 matches nothing", {kLongName + ".velp"}, kLongName, -1, ""}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// Read ahead, the last project shows as when read in turn: the panel with its
+// total, the list, the selected rows, the widened grid.
+TEST_F(MainFormTest, AProjectReadAheadShowsAsOneReadInTurn) {
+    std::vector<TSession> sessions;
+    for (int i = 0; i < 1000; ++i) sessions.push_back({kNow - 1000 + i, 0.0075 + i * 1e-7});
+    sessions[500].SessionLength = std::numeric_limits<double>::quiet_NaN();
+    WriteProject("Work", sessions);
+    WriteProject("Play", {{kNow, kOneHour}});
+    TSettings settings = QuietSettings("Work");
+    settings.AllSessions = 1;
+    WriteSettings(settings);
+
+    CreateShown();
+    const std::string panel = form->StatusRtf();
+    const double total = form->List().ProjectTotal();
+    const int projectRow = SelectedProjectRow();
+    const int gridRow = SelectedGridRow();
+    form.reset();
+
+    readAhead = true;
+    CreateShown();
+    EXPECT_TRUE(boxes.Seen().empty());
+    EXPECT_EQ(form->StatusRtf(), panel);
+    const double again = form->List().ProjectTotal();
+    EXPECT_EQ(std::memcmp(&again, &total, sizeof total), 0) << again << " " << total;
+    EXPECT_EQ(RecordBytes(form->List().Sessions()), EncodeSessions(sessions));
+    EXPECT_EQ(SelectedProjectRow(), projectRow);
+    EXPECT_EQ(SelectedGridRow(), gridRow);
+    EXPECT_EQ(form->ClientWidth(), 489);
+}
+
 struct CreateErrorCase {
     const char* What;
     std::string SettingsBytes;  // "" : a proper record naming "Locked", widened
@@ -179,9 +225,22 @@ void PrintTo(const CreateErrorCase& c, std::ostream* out) {
 }
 
 class CreateErrorTest : public MainFormTest,
-                        public ::testing::WithParamInterface<CreateErrorCase> {};
+                        public ::testing::WithParamInterface<CreateErrorCase> {
+protected:
+    void ShowsTheErrorAtOnceAndKeepsTheLayoutsPlace();
+};
 
 TEST_P(CreateErrorTest, ShowsTheErrorAtOnceAndKeepsTheLayoutsPlace) {
+    ShowsTheErrorAtOnceAndKeepsTheLayoutsPlace();
+}
+
+// A read done ahead fails as the read in turn: the same box at the same step.
+TEST_P(CreateErrorTest, ShowsTheErrorAtOnceAndKeepsTheLayoutsPlaceReadAhead) {
+    readAhead = true;
+    ShowsTheErrorAtOnceAndKeepsTheLayoutsPlace();
+}
+
+void CreateErrorTest::ShowsTheErrorAtOnceAndKeepsTheLayoutsPlace() {
     const CreateErrorCase& c = GetParam();
     WriteProject("Locked", {{kNow, kOneHour}});
     if (c.SettingsBytes.empty()) {

@@ -146,8 +146,9 @@ void SessionGridView::scrollTo(const QModelIndex& index, ScrollHint hint) {
             top = row - fitting / 2;
             break;
     }
+    // A move of the bar repaints the rows (scrollContentsBy); a row already in
+    // sight needs no drawing: a tick scrolls to its row every second.
     verticalScrollBar()->setValue(top);
-    update(index);
 }
 
 QModelIndex SessionGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

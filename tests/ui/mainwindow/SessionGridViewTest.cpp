@@ -143,5 +143,36 @@ INSTANTIATE_TEST_SUITE_P(
         return "Case" + std::to_string(info.index);
     });
 
+// Scrolling to a row already in sight (as every tick does for its row) draws
+// nothing; to a row out of sight, the rows move and are drawn.
+TEST(SessionGridViewScrollTest, ARowInSightIsNotDrawnAgain) {
+    const auto model = Sessions(40);
+    SessionGridView grid;
+    SetUpView(&grid, model.get());
+    grid.SetRowHeight(kRowHeight);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QCoreApplication::processEvents();
+    struct Recorder : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++Paints;
+            return false;
+        }
+    } recorder;
+    grid.viewport()->installEventFilter(&recorder);
+
+    grid.scrollTo(model->index(2, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorder.Paints, 0);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 0);
+
+    grid.scrollTo(model->index(39, 0));
+    QCoreApplication::processEvents();
+    EXPECT_GT(recorder.Paints, 0);
+    EXPECT_GT(grid.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(model->index(39, 0))));
+}
+
 }  // namespace
 }  // namespace vel

@@ -38,13 +38,8 @@ TrayPresence::TrayPresence(QWidget* window)
     connect(menu_.get(), &QMenu::aboutToShow, this, [this] {
         Guarded([this] { RefreshMenu(); }, window_);
     });
-    icon_.setContextMenu(menu_.get());
     RefreshMenu();
     idleIcon_ = LoadPicture(AppPicture::Idle);
-    icon_.setObjectName(QStringLiteral("TrayIcon"));
-    icon_.setToolTip(QStringLiteral("Veltrum"));
-    ConnectGuarded(&icon_, &QSystemTrayIcon::activated, this, &TrayPresence::Activated, window_);
-    icon_.setIcon(idleIcon_);
     // A tray host elsewhere (a StatusNotifierItem host, the Windows shell) shows the
     // tip it was last given, unseen by us: while counting, it is given a new one
     // each minute, apart from the ticks.
@@ -71,8 +66,21 @@ void TrayPresence::RefreshMenu() {
 }
 
 void TrayPresence::RefreshTip() {
-    const QString tip = QString::fromStdString(TrayTip(state_ ? state_() : TrayState{}));
-    if (icon_.toolTip() != tip) icon_.setToolTip(tip);
+    tip_ = QString::fromStdString(TrayTip(state_ ? state_() : TrayState{}));
+    if (icon_ && icon_->toolTip() != tip_) icon_->setToolTip(tip_);
+}
+
+QSystemTrayIcon& TrayPresence::Icon() {
+    if (!icon_) {
+        icon_ = std::make_unique<QSystemTrayIcon>();
+        icon_->setObjectName(QStringLiteral("TrayIcon"));
+        icon_->setContextMenu(menu_.get());
+        icon_->setToolTip(tip_);
+        icon_->setIcon(active_ ? ActiveIcon() : idleIcon_);
+        ConnectGuarded(icon_.get(), &QSystemTrayIcon::activated, this, &TrayPresence::Activated,
+                       window_);
+    }
+    return *icon_;
 }
 
 void TrayPresence::Add() {
@@ -84,7 +92,7 @@ void TrayPresence::Add() {
     added_ = true;
     // Registering asks the tray host (over the session bus or the X server) and
     // waits for its answers.
-    icon_.show();
+    Icon().show();
     // Where Qt draws the icon itself (an XEmbed tray) the tip is brought up to date
     // as the pointer rests on it, and never on a tick.
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -126,13 +134,13 @@ bool TrayPresence::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TrayPresence::~TrayPresence() {
-    icon_.hide();
+    if (icon_) icon_->hide();
 }
 
 void TrayPresence::UpdateIcon(bool counting) {
     active_ = counting;
     const QIcon& icon = counting ? ActiveIcon() : idleIcon_;
-    icon_.setIcon(icon);
+    if (icon_) icon_->setIcon(icon);
     // After every clock command: a host that shows the menu without asking first
     // sees the new captions too.
     RefreshMenu();

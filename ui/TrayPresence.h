@@ -58,7 +58,9 @@ public:
     const QIcon& IdleIcon() const { return idleIcon_; }
     // Read when first asked for: a start that does not count does without it.
     const QIcon& ActiveIcon() const;
-    QSystemTrayIcon& Icon() { return icon_; }
+    // Made when first asked for or added, with the picture and tip of the moment:
+    // making it asks the session bus for a StatusNotifierItem host and waits.
+    QSystemTrayIcon& Icon();
 
     void SetStateSource(std::function<TrayState()> source) { state_ = std::move(source); }
     // The menu's captions and states, and the tip, from the state now.
@@ -88,7 +90,8 @@ private:
     QWidget* window_;
     QIcon idleIcon_;
     mutable QIcon activeIcon_;
-    QSystemTrayIcon icon_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
+    QString tip_;
     std::unique_ptr<QMenu> menu_;
     std::function<TrayState()> state_;
     QTimer* tipTimer_ = nullptr;

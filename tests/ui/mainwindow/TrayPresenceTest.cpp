@@ -93,6 +93,27 @@ TEST(TrayPresenceAddTest, TheIconWaitsForAddAndIsAddedOnce) {
     EXPECT_TRUE(tray.Icon().isVisible());
 }
 
+TEST(TrayPresenceAddTest, AnIconAddedLateShowsThePictureAndTipOfTheMoment) {
+    QWidget window;
+    TrayPresence tray(&window);
+    tray.SetStateSource([] {
+        TrayState state;
+        state.ProjectOpen = true;
+        state.Project = "Work";
+        state.Running = true;
+        state.Length = "0h 0m 5s";
+        return state;
+    });
+    tray.UpdateIcon(true);
+    tray.Add();
+    EXPECT_EQ(tray.Icon().icon().cacheKey(), tray.ActiveIcon().cacheKey());
+    EXPECT_EQ(tray.Icon().toolTip(), "Veltrum\nProject: Work\nCounting: 0h 0m 5s");
+    EXPECT_EQ(tray.Icon().contextMenu(), &tray.Menu());
+    QSignalSpy requests(&tray, &TrayPresence::toggleWindowRequested);
+    emit tray.Icon().activated(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(requests.count(), 1);
+}
+
 TEST(TrayPresenceAddTest, AShownWindowGetsTheIconAfterItsFirstExposure) {
     QWidget window;
     window.resize(100, 100);

@@ -40,12 +40,6 @@ TrayPresence::TrayPresence(QWidget* window)
     });
     RefreshMenu();
     idleIcon_ = LoadPicture(AppPicture::Idle);
-    // A tray host elsewhere (a StatusNotifierItem host, the Windows shell) shows the
-    // tip it was last given, unseen by us: while counting, it is given a new one
-    // each minute, apart from the ticks.
-    tipTimer_ = new QTimer(this);
-    tipTimer_->setInterval(60 * 1000);
-    connect(tipTimer_, &QTimer::timeout, this, [this] { Guarded([this] { RefreshTip(); }, window_); });
 }
 
 const QIcon& TrayPresence::ActiveIcon() const {
@@ -101,8 +95,6 @@ void TrayPresence::Add() {
             tipOnHover_ = true;
         }
     }
-    // Counting may have begun before, with the timer started for a tip kept elsewhere.
-    if (tipOnHover_) tipTimer_->stop();
 }
 
 void TrayPresence::AddAfterFirstExpose(int fallbackMs) {
@@ -144,13 +136,17 @@ void TrayPresence::UpdateIcon(bool counting) {
     // After every clock command: a host that shows the menu without asking first
     // sees the new captions too.
     RefreshMenu();
-    if (counting && !tipOnHover_) {
-        if (!tipTimer_->isActive()) tipTimer_->start();
-    } else {
-        tipTimer_->stop();
-    }
+    ticksSinceTip_ = 0;
     if (window_) window_->setWindowIcon(icon);
     QApplication::setWindowIcon(icon);
+}
+
+void TrayPresence::Ticked() {
+    // A tray host elsewhere shows the tip it was last given, unseen by us.
+    if (!active_ || tipOnHover_) return;
+    if (++ticksSinceTip_ < 60) return;
+    ticksSinceTip_ = 0;
+    RefreshTip();
 }
 
 void TrayPresence::Activated(QSystemTrayIcon::ActivationReason reason) {

@@ -11,7 +11,6 @@
 #include <string>
 
 class QAction;
-class QTimer;
 class QMenu;
 class QWidget;
 
@@ -53,6 +52,10 @@ public:
     // The counting picture while a session counts, the idle one otherwise; also
     // the window's and the application's icon.
     void UpdateIcon(bool counting);
+    // Each tick of the clock. A tray host that keeps the tip itself (a
+    // StatusNotifierItem host, the Windows shell) gets a new one every 60th tick
+    // while counting: in a wake-up the tick makes anyway, not one of its own.
+    void Ticked();
 
     bool ShowsActive() const { return active_; }
     const QIcon& IdleIcon() const { return idleIcon_; }
@@ -94,7 +97,7 @@ private:
     QString tip_;
     std::unique_ptr<QMenu> menu_;
     std::function<TrayState()> state_;
-    QTimer* tipTimer_ = nullptr;
+    int ticksSinceTip_ = 0;
     QPointer<QObject> exposeWatched_;  // the window's native window until its first exposure
     bool tipOnHover_ = false;  // Qt draws the icon itself: the tip follows the pointer
     bool active_ = false;

@@ -677,6 +677,7 @@ void TMainForm::TimerTimer() {
     // here would stop the clock until the user closes it.
     try {
         counter_.Tick();
+        if (tray_) tray_->Ticked();
     } catch (const std::exception& e) {
         ShowErrorBoxLater(ExceptionMessage(e));
     } catch (...) {

@@ -78,6 +78,47 @@ TEST(TrayPresenceTest, TipIsTheTitleAndThePictureFollowsTheCountingState) {
     EXPECT_EQ(QApplication::windowIcon().cacheKey(), tray.IdleIcon().cacheKey());
 }
 
+// Where the tray host keeps the tip (no icon drawn by Qt here), a counting
+// session's tip is renewed on every 60th tick, in the tick's own wake-up.
+TEST(TrayPresenceTest, AKeptTipIsRenewedEveryMinuteOfTicksWhileCounting) {
+    QWidget window;
+    TrayPresence tray(&window);
+    TrayState state{true, true, false, false, false, "Work", "0h 0m 0s"};
+    tray.SetStateSource([&state] { return state; });
+    tray.Add();
+    tray.UpdateIcon(true);
+    ASSERT_EQ(tray.Icon().toolTip(), "Veltrum\nProject: Work\nCounting: 0h 0m 0s");
+
+    state.Length = "0h 0m 59s";
+    for (int tick = 1; tick < 60; ++tick) tray.Ticked();
+    EXPECT_EQ(tray.Icon().toolTip(), "Veltrum\nProject: Work\nCounting: 0h 0m 0s");
+    tray.Ticked();
+    EXPECT_EQ(tray.Icon().toolTip(), "Veltrum\nProject: Work\nCounting: 0h 0m 59s");
+
+    // Counted again from each clock command (here a pause and its end), which
+    // renews the tip itself.
+    state.Length = "0h 1m 20s";
+    for (int tick = 0; tick < 20; ++tick) tray.Ticked();
+    state.Paused = true;
+    tray.UpdateIcon(false);
+    EXPECT_EQ(tray.Icon().toolTip(), "Veltrum\nProject: Work\nPaused at 0h 1m 20s");
+    state.Paused = false;
+    tray.UpdateIcon(true);
+    state.Length = "0h 2m 19s";
+    for (int tick = 1; tick < 60; ++tick) tray.Ticked();
+    EXPECT_EQ(tray.Icon().toolTip(), "Veltrum\nProject: Work\nCounting: 0h 1m 20s");
+    tray.Ticked();
+    EXPECT_EQ(tray.Icon().toolTip(), "Veltrum\nProject: Work\nCounting: 0h 2m 19s");
+
+    // Paused, no tick renews it.
+    state.Paused = true;
+    tray.UpdateIcon(false);
+    const QString paused = tray.Icon().toolTip();
+    state.Length = "0h 3m 0s";
+    for (int tick = 0; tick < 120; ++tick) tray.Ticked();
+    EXPECT_EQ(tray.Icon().toolTip(), paused);
+}
+
 // The icon goes into the tray only when asked: at once, or after the window's first
 // exposure so that the window's first drawing waits on no tray host.
 TEST(TrayPresenceAddTest, TheIconWaitsForAddAndIsAddedOnce) {

@@ -73,6 +73,12 @@ void StatusPanelLayout::draw(QPainter* painter, const PaintContext& context) {
             (line.Top > context.clip.bottom() || line.Top + line.Height < context.clip.top()))
             continue;
         for (const Fragment& fragment : line.Fragments) {
+            // A tick draws a few glyphs again: the fragments beside them are left
+            // out, with a line's height to spare for glyphs wider than their advance.
+            if (context.clip.isValid() &&
+                (margin + fragment.Right + line.Height < context.clip.left() ||
+                 margin + fragment.Left - line.Height > context.clip.right()))
+                continue;
             for (const QGlyphRun& run : fragment.Runs)
                 painter->drawGlyphRun(QPointF(margin + fragment.Left, line.Top), run);
         }

@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+// After Qt: its macros (None, Bool, Status) would clash with Qt's names.
 #include <X11/Xlib.h>
 
 #include "platform/SendBuffer.h"

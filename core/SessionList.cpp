@@ -8,7 +8,6 @@
 
 #include "core/ProjectFile.h"
 #include "platform/Errors.h"
-#include "platform/LargePages.h"
 
 namespace vel {
 
@@ -53,9 +52,9 @@ ProjectRead ReadProject(FileSystem& fs, const std::string& appDir, const std::st
         fs.ReadFileInto(file, (kMaxRecords + 1) * kRecordSize, kRecordSize,
                         [&](std::size_t size) {
                             if (size / kRecordSize > kMaxRecords) throw EReadError();
+                            // A fresh buffer, of large pages when it is large (the
+                            // allocator's): its page faults were most of a large read.
                             loaded.resize(size / kRecordSize);
-                            // A fresh buffer: its page faults were most of a large read.
-                            AdviseLargePages(loaded.data(), loaded.size() * kRecordSize);
                             return reinterpret_cast<char*>(loaded.data());
                         });
         // Summed where the file is read, so that a read done ahead takes this too.

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <new>
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -33,6 +36,35 @@ void* operator new(std::size_t size) {
     }
     if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
     throw std::bad_alloc();
+}
+
+// The aligned form too: a large session list is allocated on large-page blocks.
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    if (failFrom != 0 && size >= failFrom) {
+        failFrom = 0;
+        throw std::bad_alloc();
+    }
+    const auto align = static_cast<std::size_t>(alignment);
+    const std::size_t rounded = size == 0 ? align : (size + align - 1) / align * align;
+    if (rounded < size) throw std::bad_alloc();
+#ifdef _WIN32
+    if (void* block = _aligned_malloc(rounded, align)) return block;
+#else
+    if (void* block = std::aligned_alloc(align, rounded)) return block;
+#endif
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block, std::align_val_t) noexcept {
+#ifdef _WIN32
+    _aligned_free(block);
+#else
+    std::free(block);
+#endif
+}
+
+void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept {
+    operator delete(block, alignment);
 }
 
 void operator delete(void* block) noexcept {

@@ -8,6 +8,7 @@
 
 #include "core/ProjectFile.h"
 #include "platform/Errors.h"
+#include "platform/LargePages.h"
 
 namespace vel {
 
@@ -39,7 +40,8 @@ void AddLengths(CompensatedSum& sum, const TSession* first, const TSession* last
 
 }  // namespace
 
-ProjectRead ReadProject(FileSystem& fs, const std::string& appDir, const std::string& name) {
+ProjectRead ReadProject(FileSystem& fs, const std::string& appDir, const std::string& name,
+                        bool largePages) {
     ProjectRead read;
     try {
         if (!IsUsableProjectName(name)) throw EFOpenError(ProjectFileName(appDir, name));
@@ -52,13 +54,13 @@ ProjectRead ReadProject(FileSystem& fs, const std::string& appDir, const std::st
         fs.ReadFileInto(file, (kMaxRecords + 1) * kRecordSize, kRecordSize,
                         [&](std::size_t size) {
                             if (size / kRecordSize > kMaxRecords) throw EReadError();
-                            // A fresh buffer, of large pages when it is large (the
-                            // allocator's): its page faults were most of a large read.
                             loaded.resize(size / kRecordSize);
+                            // Before the first byte lands: a fresh buffer's page
+                            // faults were most of a large read at start.
+                            if (largePages)
+                                AdviseLargePages(loaded.data(), loaded.size() * kRecordSize);
                             return reinterpret_cast<char*>(loaded.data());
                         });
-        // Summed where the file is read, so that a read done ahead takes this too.
-        AddLengths(read.Total, loaded.data(), loaded.data() + loaded.size());
         read.Name = name;
         read.File = std::move(file);
         read.Sessions = std::move(loaded);
@@ -67,6 +69,12 @@ ProjectRead ReadProject(FileSystem& fs, const std::string& appDir, const std::st
         read.Error = std::current_exception();
     }
     return read;
+}
+
+void SumProjectRead(ProjectRead& read) {
+    if (read.Error || read.Summed) return;
+    AddLengths(read.Total, read.Sessions.data(), read.Sessions.data() + read.Sessions.size());
+    read.Summed = true;
 }
 
 void SessionList::LoadProject(const std::string& name) {
@@ -84,9 +92,9 @@ void SessionList::OpenRead(ProjectRead read) {
     if (read.Error) std::rethrow_exception(read.Error);
     sessions_ = std::move(read.Sessions);
     Touched(0);
-    // The sum of every session is the kept prefix up to the end.
-    prefix_ = read.Total;
-    prefixEnd_ = sessions_.size();
+    // A sum of every session is the kept prefix up to the end.
+    prefix_ = read.Summed ? read.Total : CompensatedSum();
+    prefixEnd_ = read.Summed ? sessions_.size() : 0;
     currentProject_ = std::move(read.Name);
     currentFile_ = std::move(read.File);
     RefreshView();

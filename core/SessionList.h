@@ -1,11 +1,9 @@
 #pragma once
 // The open project's sessions, in order of their begin, and its file.
 
-#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -14,42 +12,16 @@
 #include "core/TimeRecordsView.h"
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
-#include "platform/LargePages.h"
 
 namespace vel {
 
 // Leaves elements that are sized in without arguments uninitialised: a project file
-// is read straight into the list, so a million records are not zeroed first. A
-// large buffer starts and ends on the system's large-page blocks and asks for large
-// pages: filled at once, it takes one page fault per block instead of one per 4 KiB
-// (an unaligned 16 MB buffer had a quarter of itself outside whole blocks, and its
-// read took three times as long).
+// is read straight into the list, so a million records are not zeroed first.
 template <class T>
 struct UninitialisedAllocator : std::allocator<T> {
     UninitialisedAllocator() = default;
     template <class U>
     UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-
-    // From two blocks on; smaller buffers would waste too much of their last one.
-    static std::size_t LargeBytes(std::size_t n) noexcept {
-        const std::size_t block = LargePageBlock();
-        if (block == 0 || n > (SIZE_MAX - block) / sizeof(T) || n * sizeof(T) < 2 * block)
-            return 0;
-        return (n * sizeof(T) + block - 1) / block * block;
-    }
-
-    T* allocate(std::size_t n) {
-        const std::size_t bytes = LargeBytes(n);
-        if (bytes == 0) return std::allocator<T>::allocate(n);
-        void* data = ::operator new(bytes, std::align_val_t{LargePageBlock()});
-        AdviseLargePages(data, bytes);
-        return static_cast<T*>(data);
-    }
-    void deallocate(T* p, std::size_t n) noexcept {
-        const std::size_t bytes = LargeBytes(n);
-        if (bytes == 0) return std::allocator<T>::deallocate(p, n);
-        ::operator delete(p, bytes, std::align_val_t{LargePageBlock()});
-    }
 
     template <class U>
     void construct(U* p) noexcept {
@@ -69,13 +41,24 @@ struct ProjectRead {
     std::string Name;
     std::string File;  // the file it was read from
     SessionVector Sessions;
-    CompensatedSum Total;      // the lengths' sum, first to last, as ProjectTotal adds them
+    // With Summed, the lengths' sum, first to last, as ProjectTotal adds them; else the
+    // list sums them when its total is first asked for.
+    CompensatedSum Total;
+    bool Summed = false;
     std::exception_ptr Error;  // what the read threw; the rest is then empty
 };
 
 // Reads the file of project name (not empty) as LoadProject does, changing no list.
-// Never throws: a failure is kept in Error. Plain C++, safe on any thread.
-ProjectRead ReadProject(FileSystem& fs, const std::string& appDir, const std::string& name);
+// Never throws: a failure is kept in Error. Plain C++, safe on any thread. With
+// largePages the buffer of a large file asks for large pages: in a process just
+// started its page faults were most of the read, but a process that has run a while
+// reuses memory it already has, and there large pages made a load 1.6 times as long.
+ProjectRead ReadProject(FileSystem& fs, const std::string& appDir, const std::string& name,
+                        bool largePages = false);
+
+// Sums a read's lengths into Total, for a read done ahead on a thread of its own, so
+// that the first total costs nothing there. Nothing for a failed read.
+void SumProjectRead(ProjectRead& read);
 
 class SessionList {
 public:

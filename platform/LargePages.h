@@ -13,9 +13,4 @@ namespace vel {
 // privilege) leaves it as it was.
 void AdviseLargePages(void* data, std::size_t bytes) noexcept;
 
-// The size of a large page where the system offers them on request (2 MiB on
-// Linux), or 0 where it does not. A buffer that starts and ends on such blocks is
-// backed by large pages to its last byte.
-std::size_t LargePageBlock() noexcept;
-
 }  // namespace vel

@@ -21,12 +21,4 @@ void AdviseLargePages(void* data, std::size_t bytes) noexcept {
 #endif
 }
 
-std::size_t LargePageBlock() noexcept {
-#ifdef MADV_HUGEPAGE
-    return std::size_t{2} << 20;
-#else
-    return 0;
-#endif
-}
-
 }  // namespace vel

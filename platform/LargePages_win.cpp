@@ -2,11 +2,7 @@
 
 namespace vel {
 
-void AdviseLargePages(void*, std::size_t) noexcept {}
-
 // Large pages on Windows need a privilege: none are offered on request.
-std::size_t LargePageBlock() noexcept {
-    return 0;
-}
+void AdviseLargePages(void*, std::size_t) noexcept {}
 
 }  // namespace vel

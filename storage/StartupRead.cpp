@@ -37,7 +37,8 @@ void StartupRead::Read() {
         const int row = FindLastProject(names_, settings_.LastProject());
         if (row >= 0) {
             projectName_ = names_[static_cast<std::size_t>(row)];
-            project_ = ReadProject(fs_, appDir_, projectName_);
+            project_ = ReadProject(fs_, appDir_, projectName_, /*largePages=*/true);
+            SumProjectRead(*project_);
         }
     } catch (...) {
         // Only memory for the name: the project is then read when it is asked for.

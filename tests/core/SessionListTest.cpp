@@ -514,34 +514,5 @@ TEST(SessionListInMemoryTest, LoadsWholeRecordsAndSavesThemToTheSameFile) {
     }
 }
 
-// Buffers below, at and above the size from which large-page blocks are used, and
-// a list that grows across it session by session: every record survives each move
-// to a new buffer, and a large buffer starts on a block (the sanitizer build checks
-// that each one is freed as it was allocated).
-TEST(SessionVectorTest, KeepsItsRecordsAcrossTheLargePageSizeAndAlignsLargeBuffers) {
-    const std::size_t block = LargePageBlock();
-    const std::size_t largeFrom = (block ? 2 * block : std::size_t{4} << 20) / sizeof(TSession);
-    for (const std::size_t count : {std::size_t{1}, largeFrom - 1, largeFrom, largeFrom + 1}) {
-        SCOPED_TRACE(count);
-        SessionVector sessions(count);
-        for (std::size_t i = 0; i < count; ++i)
-            sessions[i] = {static_cast<double>(i), 0.5};
-        if (block != 0 && count >= largeFrom) {
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(sessions.data()) % block, 0u);
-        }
-        EXPECT_EQ(sessions.back().SessionBegin, static_cast<double>(count - 1));
-    }
-    SessionVector grown;
-    for (std::size_t i = 0; i < largeFrom + largeFrom / 2; ++i) {
-        grown.push_back({static_cast<double>(i), 0.25});
-    }
-    bool allKept = true;
-    for (std::size_t i = 0; i < grown.size(); ++i)
-        allKept = allKept && grown[i].SessionBegin == static_cast<double>(i);
-    EXPECT_TRUE(allKept);
-    grown.shrink_to_fit();
-    EXPECT_EQ(grown[largeFrom].SessionBegin, static_cast<double>(largeFrom));
-}
-
 }  // namespace
 }  // namespace vel

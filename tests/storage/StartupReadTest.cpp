@@ -17,6 +17,7 @@
 
 #include "core/ProjectFile.h"
 #include "storage/ProjectDirectory.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/FileSystemWrapper.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/TempDir.h"
@@ -70,6 +71,15 @@ struct Outcome {
     std::vector<std::string> Reads;
 };
 
+// The total a list shows once it has opened the read: summed ahead, or by the list.
+double TotalOnceOpened(FileSystem& fs, const std::string& appDir, ProjectRead read) {
+    if (read.Error) return 0;
+    test::FakeClock clock;
+    SessionList list(fs, clock, appDir);
+    list.OpenRead(std::move(read));
+    return list.ProjectTotal();
+}
+
 TSettings ZeroSettings() {
     TSettings settings;
     std::memset(static_cast<void*>(&settings), 0, sizeof settings);
@@ -94,8 +104,8 @@ Outcome InTurn(const std::string& appDir) {
             ProjectRead read = ReadProject(files, appDir, *out.Project);
             out.ProjectFile = read.File;
             out.ProjectBytes = std::string(RecordBytes(read.Sessions));
-            out.Total = read.Total.Value();
             out.ProjectError = Message(read.Error);
+            out.Total = TotalOnceOpened(files, appDir, std::move(read));
         }
     }
     out.Reads = files.Reads();
@@ -120,10 +130,12 @@ Outcome Ahead(const std::string& appDir) {
         if (const int row = FindLastProject(out.Names, settings.LastProject()); row >= 0) {
             out.Project = out.Names[static_cast<std::size_t>(row)];
             ProjectRead read = ahead.TakeProject(*out.Project);
+            // Summed on the reading thread, so the first total costs the window nothing.
+            EXPECT_TRUE(read.Summed || read.Error);
             out.ProjectFile = read.File;
             out.ProjectBytes = std::string(RecordBytes(read.Sessions));
-            out.Total = read.Total.Value();
             out.ProjectError = Message(read.Error);
+            out.Total = TotalOnceOpened(files, appDir, std::move(read));
         }
     }
     // Taking what was read ahead reads nothing more.

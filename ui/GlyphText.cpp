@@ -55,11 +55,7 @@ const GlyphText::FontGlyphs& GlyphText::For(const QFont& font) {
     return *fonts_.back();
 }
 
-namespace {
-
-// text as one line of font, as a static text lays it out; nullopt-like false when
-// it takes more than one line.
-bool LayOut(QTextLayout& layout) {
+bool LayOutOneLine(QTextLayout& layout) {
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -73,8 +69,6 @@ bool LayOut(QTextLayout& layout) {
     layout.endLayout();
     return layout.lineCount() == 1;
 }
-
-}  // namespace
 
 std::unique_ptr<GlyphText::FontGlyphs> GlyphText::Learn(const QFont& font) {
     auto learnt = std::make_unique<FontGlyphs>();
@@ -95,7 +89,7 @@ std::unique_ptr<GlyphText::FontGlyphs> GlyphText::Learn(const QFont& font) {
         }
     }
     QTextLayout layout(pairs, font);
-    if (!LayOut(layout)) return learnt;
+    if (!LayOutOneLine(layout)) return learnt;
     const QList<QGlyphRun> runs = layout.glyphRuns();
     if (runs.size() != 1) return learnt;  // another font fills in some character
     const QList<quint32> indexes = runs.front().glyphIndexes();
@@ -127,7 +121,7 @@ std::unique_ptr<GlyphText::FontGlyphs> GlyphText::Learn(const QFont& font) {
     for (int slot = 0; slot < kCount; ++slot) {
         // Each alone, for the advance at a line's end (trailing blanks included).
         QTextLayout alone(QString(characters[slot]), font);
-        if (!LayOut(alone)) return learnt;
+        if (!LayOutOneLine(alone)) return learnt;
         learnt->Alone[slot] = alone.lineAt(0).horizontalAdvance();
     }
     learnt->Raw = runs.front().rawFont();

@@ -14,6 +14,7 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QString>
+#include <QTextLayout>
 #include <array>
 #include <memory>
 #include <vector>
@@ -53,5 +54,9 @@ private:
 
     std::vector<std::unique_ptr<FontGlyphs>> fonts_;
 };
+
+// Lays out the layout's text as one line that never wraps, leading included, as a
+// static text does; false when it still takes more or fewer than one line.
+bool LayOutOneLine(QTextLayout& layout);
 
 }  // namespace vel

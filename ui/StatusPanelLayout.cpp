@@ -158,6 +158,14 @@ void StatusPanelLayout::LayOut(const QTextBlock& block, Line& line) {
     LayOutWithEngine(block, line);
 }
 
+StatusPanelLayout::Fragment StatusPanelLayout::Unplaced(const QTextFragment& piece,
+                                                         const QFont& base) {
+    Fragment fragment;
+    fragment.Text = piece.text();
+    fragment.Font = piece.charFormat().font().resolve(base);
+    return fragment;
+}
+
 bool StatusPanelLayout::PlaceFromPieces(const QTextBlock& block, Line& line) {
     if (!Simple(block.text())) return false;
     const QFont base = document()->defaultFont();
@@ -168,9 +176,7 @@ bool StatusPanelLayout::PlaceFromPieces(const QTextBlock& block, Line& line) {
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment piece = it.fragment();
         if (!piece.isValid() || piece.length() == 0) continue;
-        Fragment fragment;
-        fragment.Text = piece.text();
-        fragment.Font = piece.charFormat().font().resolve(base);
+        Fragment fragment = Unplaced(piece, base);
         // Two fragments of one font would be shaped as one by the engine.
         if (!fragments.empty() && fragments.back().Font == fragment.Font) return false;
         GlyphText::Placed glyphs;
@@ -183,19 +189,10 @@ bool StatusPanelLayout::PlaceFromPieces(const QTextBlock& block, Line& line) {
             auto known = pieces_.constFind(key);
             if (known == pieces_.constEnd()) {
                 QTextLayout alone(fragment.Text, fragment.Font);
-                QTextOption option;
-                option.setWrapMode(QTextOption::NoWrap);
-                alone.setTextOption(option);
-                alone.beginLayout();
-                QTextLine textLine = alone.createLine();
-                if (textLine.isValid()) {
-                    textLine.setLeadingIncluded(true);
-                    textLine.setLineWidth(kUnbounded);
-                }
-                alone.endLayout();
-                if (alone.lineCount() != 1) return false;
+                if (!LayOutOneLine(alone)) return false;
                 if (pieces_.size() >= kMostPieces) pieces_.clear();
-                known = pieces_.insert(key, Piece{alone.glyphRuns(), textLine.horizontalAdvance()});
+                known = pieces_.insert(key,
+                                       Piece{alone.glyphRuns(), alone.lineAt(0).horizontalAdvance()});
             }
             fragment.Runs = known->Runs;
             width = known->Width;
@@ -251,9 +248,7 @@ void StatusPanelLayout::LayOutWithEngine(const QTextBlock& block, Line& line) co
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment piece = it.fragment();
         if (!piece.isValid() || piece.length() == 0) continue;
-        Fragment fragment;
-        fragment.Text = piece.text();
-        fragment.Font = piece.charFormat().font().resolve(document()->defaultFont());
+        Fragment fragment = Unplaced(piece, document()->defaultFont());
         const int start = piece.position() - block.position();
         if (textLine.isValid() && layout->lineCount() == 1) {
             fragment.Left = textLine.cursorToX(start);
@@ -290,9 +285,7 @@ bool StatusPanelLayout::PlaceFromGlyphs(const QTextBlock& block, Line& line, QRe
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment piece = it.fragment();
         if (!piece.isValid() || piece.length() == 0) continue;
-        Fragment fragment;
-        fragment.Text = piece.text();
-        fragment.Font = piece.charFormat().font().resolve(document()->defaultFont());
+        Fragment fragment = Unplaced(piece, document()->defaultFont());
         placed.push_back(std::move(fragment));
     }
     if (placed.size() != line.Fragments.size()) return false;

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QTextFragment>
 #include <vector>
 
 #include "ui/GlyphText.h"
@@ -57,6 +58,8 @@ private:
         qreal Right = 0;  // where the next fragment starts
         QList<QGlyphRun> Runs;  // positions from the fragment's left, on the line's baseline
     };
+    // A fragment's text and font, with nothing placed yet.
+    static Fragment Unplaced(const QTextFragment& piece, const QFont& base);
     struct Line {
         qreal Top = 0;
         qreal Height = 0;

@@ -2,15 +2,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
-#include <QStyleOption>
 #include <QWidget>
 
 #include "ui/ErrorBox.h"
+#include "ui/ProgramStyle.h"
 
 namespace vel {
 
@@ -61,48 +59,6 @@ private:
     }
 };
 
-void DrawDottedFrame(QPainter* painter, const QRect& rect, const QColor& color) {
-    painter->save();
-    painter->setPen(QPen(color, 1, Qt::DotLine));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(rect.adjusted(0, 0, -1, -1));
-    painter->restore();
-}
-
-// The program's style with focus frames that can be seen. Some styles (Fusion)
-// draw a focused button exactly as the default one, so in a dialog that opens on
-// OK the focus could not be told from the default; and they frame the focused
-// item of a list or grid in a shade of the selection, which the selected item it
-// stands on hides. Both get a dotted frame in the text's colour.
-class FocusFrameStyle final : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget) const override {
-        if (element != PE_FrameFocusRect || !(option->state & State_Item)) {
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
-            return;
-        }
-        const QPalette::ColorGroup group =
-            option->state & State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        const bool selected = option->state & State_Selected;
-        DrawDottedFrame(
-            painter, option->rect,
-            option->palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    }
-
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override {
-        QProxyStyle::drawControl(element, option, painter, widget);
-        if (element != CE_PushButton) return;
-        const State wanted = State_HasFocus | State_KeyboardFocusChange;
-        if ((option->state & wanted) != wanted) return;
-        DrawDottedFrame(painter, option->rect.adjusted(3, 3, -3, -3),
-                        option->palette.color(QPalette::ButtonText));
-    }
-};
-
 }  // namespace
 
 void ApplyKeyboardAccess(QWidget* window) {
@@ -112,7 +68,7 @@ void ApplyKeyboardAccess(QWidget* window) {
         qApp->installEventFilter(filter);
         // The same style as before, by name, so command-line and desktop choices stay.
         if (QStyle* base = QStyleFactory::create(QApplication::style()->name())) {
-            QApplication::setStyle(new FocusFrameStyle(base));
+            QApplication::setStyle(new ProgramStyle(base));
         }
     }
     // Styles draw the focus only in a window marked so, which Qt does at the first

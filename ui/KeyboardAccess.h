@@ -3,7 +3,8 @@
 // button presses it, as Space does (the main window's buttons are no dialog's
 // default buttons, so Qt leaves Enter to them unused), and the focused control
 // shows its focus from the window's first showing on, not only after a Tab: a
-// focused push button, and the focused item of a list or grid, get a dotted frame.
+// focused push button, and the focused item of a list or grid, get a dotted frame
+// (ProgramStyle.h; the first call installs that style).
 
 class QWidget;
 

@@ -73,7 +73,7 @@ void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOption
         bandPainter.setFont(painter->font());
         bandPainter.setPen(painter->pen());
         bandPainter.setBrush(painter->brush());
-        bandPainter.setBrushOrigin(painter->brushOrigin() - QPointF(area.left(), top));
+        bandPainter.setBrushOrigin(painter->brushOrigin());
         bandPainter.setLayoutDirection(painter->layoutDirection());
         bandPainter.translate(-area.left(), -top);
         QProxyStyle::drawComplexControl(control, option, &bandPainter, widget);

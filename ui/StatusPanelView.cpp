@@ -34,6 +34,8 @@ StatusPanelView::StatusPanelView(QTextEdit& view, QFont largest, int smallestPix
       largestPixels_(font_.pixelSize()),
       smallestPixels_(std::min(smallestPixels, font_.pixelSize())),
       elided_(elidedParagraph) {
+    boldFormat_.setFontWeight(QFont::Bold);
+    plainFormat_.setFontWeight(QFont::Normal);
     // Edits made from code would otherwise pile up in the undo stack, one a second.
     view_.document()->setUndoRedoEnabled(false);
     layout_ = new StatusPanelLayout(view_.document());
@@ -91,6 +93,11 @@ bool StatusPanelView::SameShape(const std::vector<RtfParagraph>& paragraphs) con
 
 void StatusPanelView::Rebuild(const std::vector<RtfParagraph>& paragraphs) {
     ShowRtf(view_, paragraphs);
+    // The view's own cursor, which the inserts left at the end, goes to the start:
+    // there no later edit of a run moves it, each of which would otherwise tell
+    // the view that its cursor moved.
+    QTextCursor start(view_.document());
+    view_.setTextCursor(start);
     wanted_ = paragraphs;
     shown_.clear();
     for (const RtfParagraph& paragraph : paragraphs) shown_.push_back(RunTexts(paragraph));
@@ -103,8 +110,7 @@ void StatusPanelView::SetRunText(int paragraph, int run, const QString& text) {
     SetRunText(cursor, paragraph, run, text);
 }
 
-void StatusPanelView::SetRunText(QTextCursor& cursor, int paragraph, int run,
-                                 const QString& text) {
+void StatusPanelView::SetRunText(QTextCursor& cursor, int paragraph, int run, const QString& text) {
     QString& shown = shown_[static_cast<std::size_t>(paragraph)][static_cast<std::size_t>(run)];
     if (shown == text) return;
     QTextDocument* document = view_.document();
@@ -113,17 +119,15 @@ void StatusPanelView::SetRunText(QTextCursor& cursor, int paragraph, int run,
         position += static_cast<int>(
             shown_[static_cast<std::size_t>(paragraph)][static_cast<std::size_t>(i)].size());
     }
-    QTextCharFormat format;
     const bool bold =
         wanted_[static_cast<std::size_t>(paragraph)][static_cast<std::size_t>(run)].Bold;
-    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     // An edit of its own: only this line is placed again, and the cursor's place
     // on the line (which would lay the line out) is not worked out, not even
     // for moving it there.
     cursor.beginEditBlock();
     cursor.setPosition(position);
     cursor.setPosition(position + static_cast<int>(shown.size()), QTextCursor::KeepAnchor);
-    cursor.insertText(text, format);
+    cursor.insertText(text, bold ? boldFormat_ : plainFormat_);
     cursor.endEditBlock();
     shown = text;
 }

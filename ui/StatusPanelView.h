@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QTextCharFormat>
 #include <vector>
 
 #include "ui/plain/RtfReader.h"
@@ -57,6 +58,8 @@ private:
     int smallestPixels_;
     int elided_;
     int pixels_ = 0;
+    QTextCharFormat boldFormat_;  // a run's weight, made once
+    QTextCharFormat plainFormat_;
     std::vector<RtfParagraph> wanted_;         // the whole texts
     std::vector<std::vector<QString>> shown_;  // each run's text as the document holds it
     // tooWide_[largest - size][paragraph] for the sizes above the fitted one.

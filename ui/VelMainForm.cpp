@@ -30,11 +30,9 @@
 #include "ui/GuardedConnect.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ModalResult.h"
-#include "ui/plain/RtfReader.h"
 #include "ui/SessionGridDelegate.h"
 #include "ui/SessionGridModel.h"
 #include "ui/SessionGridView.h"
-#include "ui/plain/StatusPanelText.h"
 #include "ui/StatusPanelView.h"
 #include "ui/TrayPresence.h"
 #include "ui/VelFormAbout.h"
@@ -42,6 +40,8 @@
 #include "ui/VelFormSession.h"
 #include "ui/VelSettings.h"
 #include "ui/WindowStyle.h"
+#include "ui/plain/RtfReader.h"
+#include "ui/plain/StatusPanelText.h"
 #include "ui/report/ReportWindow.h"
 
 namespace vel {
@@ -319,16 +319,19 @@ void TMainForm::BuildLayout() {
     mainMenuReport->setObjectName(QStringLiteral("MainMenuReport"));
     ConnectGuarded(mainMenuReport, &QAction::triggered, this, [this] {
         ShowReportWindow(this, [this] {
-            return ReportWindowServices{
-                services_.Files, services_.Clock, services_.AppDir,
-                [this] { return OpenProjectSessions(list_, counter_, services_.Clock); },
-                SystemUtcOffset(), {}};
+            return ReportWindowServices{services_.Files,
+                                        services_.Clock,
+                                        services_.AppDir,
+                                        [this] { return OpenProjectSessions(list_, counter_, services_.Clock); },
+                                        SystemUtcOffset(),
+                                        {}};
         });
     });
     mainMenuAbout_ = menuBar()->addAction(QStringLiteral("About..."));
     mainMenuAbout_->setObjectName(QStringLiteral("MainMenuAbout"));
     for (QAction* action : {mainMenuSettings_, mainMenuAbout_}) {
-        ConnectGuarded(action, &QAction::triggered, this, [this, action] { MainMenuClick(action); });
+        ConnectGuarded(action, &QAction::triggered, this,
+                       [this, action] { MainMenuClick(action); });
     }
 
     const auto onClick = [this](QPushButton* button, void (TMainForm::*handler)()) {
@@ -665,8 +668,8 @@ void TMainForm::ButtonPauseContinueClick() {
 
 void TMainForm::ShowClockState() {
     buttonBeginEnd_->setText(QString::fromLatin1(counter_.Running() ? kEndCaption : kBeginCaption));
-    buttonPauseContinue_->setText(
-        QString::fromLatin1(counter_.Running() && counter_.Paused() ? kContinueCaption : kPauseCaption));
+    buttonPauseContinue_->setText(QString::fromLatin1(
+        counter_.Running() && counter_.Paused() ? kContinueCaption : kPauseCaption));
     if (counter_.Running() && counter_.CurrentIndex() < list_.SessionCount())
         ShowTickedSession(counter_.CurrentIndex());
     UpdateIcon();
@@ -819,7 +822,8 @@ void TMainForm::TrayCommands() {
         state.DialogWaits = QApplication::activeModalWidget() != nullptr;
         const int index = counter_.CurrentIndex();
         if (state.Running && index >= 0 && index < list_.SessionCount())
-            state.Length = DurationToStr(list_.Sessions()[static_cast<std::size_t>(index)].SessionLength);
+            state.Length =
+                DurationToStr(list_.Sessions()[static_cast<std::size_t>(index)].SessionLength);
         return state;
     });
 }
@@ -932,8 +936,17 @@ void TMainForm::SelectOpenProjectRow() {
 void TMainForm::SelectSessionRow(int row) {
     if (row < 0 || row >= gridModel_->rowCount()) return;
     const QModelIndex index = gridModel_->index(row, SessionGridModel::kBeginColumn);
-    gridSessions_->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QItemSelectionModel* selection = gridSessions_->selectionModel();
+    // Each tick selects its session's row again: when that row alone is selected
+    // and current already, the selection has nothing to change.
+    const QItemSelection selected = selection->selection();
+    const QItemSelectionRange wholeRow(gridModel_->index(row, 0),
+                                       gridModel_->index(row, gridModel_->columnCount() - 1));
+    if (selection->currentIndex() != index || selected.size() != 1 ||
+        selected.first() != wholeRow) {
+        selection->setCurrentIndex(index,
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     gridSessions_->scrollTo(index);
 }
 

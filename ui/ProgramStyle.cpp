@@ -20,7 +20,13 @@ void DrawDottedFrame(QPainter* painter, const QRect& rect, const QColor& color) 
 
 }  // namespace
 
-ProgramStyle::ProgramStyle(QStyle* base) : QProxyStyle(base) {}
+ProgramStyle::ProgramStyle(QStyle* base) : QProxyStyle(base) {
+    // Each band draws the whole control again into its image: cheap in styles that
+    // draw with the painter (measured), not necessarily in those that draw through
+    // the system's theme into buffers of their own.
+    const QString name = baseStyle()->name();
+    bandsScrollBars_ = name == QLatin1String("fusion") || name == QLatin1String("windows");
+}
 
 void ProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                  QPainter* painter, const QWidget* widget) const {
@@ -59,7 +65,7 @@ void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOption
     // would not do, as styles set clips of their own over it.
     const bool bandable = (!device || device->devicePixelRatioF() == scale) &&
                           painter->worldTransform().type() <= QTransform::TxTranslate;
-    if (control != CC_ScrollBar || area.height() <= band || !bandable) {
+    if (control != CC_ScrollBar || !bandsScrollBars_ || area.height() <= band || !bandable) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }

@@ -9,7 +9,9 @@
 //   own that is then copied in. Qt's raster engine hands a fill of more than 95
 //   rows to its thread pool and waits for it: on a scroll bar, which is drawn
 //   whenever a long project opens, the hand-over cost more than the fill, and the
-//   first one started four threads in the middle of the program's start.
+//   first one started four threads in the middle of the program's start. Only
+//   in the styles that draw with the painter alone (Fusion, Windows), for which
+//   drawing a control a few times over costs little.
 
 #include <QImage>
 #include <QProxyStyle>
@@ -33,6 +35,7 @@ public:
                             QPainter* painter, const QWidget* widget) const override;
 
 private:
+    bool bandsScrollBars_ = false;
     mutable QImage band_;  // kept from one drawing to the next
 };
 

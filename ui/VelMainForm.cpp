@@ -319,12 +319,11 @@ void TMainForm::BuildLayout() {
     mainMenuReport->setObjectName(QStringLiteral("MainMenuReport"));
     ConnectGuarded(mainMenuReport, &QAction::triggered, this, [this] {
         ShowReportWindow(this, [this] {
-            return ReportWindowServices{services_.Files,
-                                        services_.Clock,
-                                        services_.AppDir,
-                                        [this] { return OpenProjectSessions(list_, counter_, services_.Clock); },
-                                        SystemUtcOffset(),
-                                        {}};
+            auto openSessions = [this] {
+                return OpenProjectSessions(list_, counter_, services_.Clock);
+            };
+            return ReportWindowServices{services_.Files, services_.Clock,   services_.AppDir,
+                                        openSessions,    SystemUtcOffset(), {}};
         });
     });
     mainMenuAbout_ = menuBar()->addAction(QStringLiteral("About..."));

@@ -9,14 +9,9 @@
 # Each figure is a median of this one run; ratios are taken within the run.
 # Usage: bench/process.sh BUILD_DIR [SECONDS_PER_PHASE (180)] [START_PAIRS (11)] [PHASES]
 # PHASES: "start count" (the default), or either alone.
-# CPU time is the sum over the process's threads of /proc/PID/task/*/schedstat
-# (run time in ns). Wake-ups are their voluntary context switches
-# (/proc/PID/task/*/status): each is a thread that went to sleep (a poll, a wait
-# for the disk or the X server) and had to be woken again. Their nonvoluntary
-# switches are the scheduler taking the CPU from a thread that was running and
-# stays runnable: they wake nothing, grow with the machine's load, and are shown
-# beside as preemptions.
+# CPU time, wake-ups and preemptions are read as bench/measure.sh says.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
+source "$(dirname "$0")/measure.sh"
 
 build=$(cd "${1:?usage: process.sh BUILD_DIR [SECONDS] [PAIRS]}" && pwd)
 seconds=${2:-180}
@@ -34,34 +29,6 @@ say() { printf '%s\n' "$*" | tee -a "$results" >&2; }
 
 # --- helpers ----------------------------------------------------------------
 
-# "TID run-ns voluntary-switches nonvoluntary-switches name" for each thread of the process.
-threads() {
-    local t run
-    for t in /proc/"$1"/task/*; do
-        read -r run _ <"$t/schedstat" 2>/dev/null || continue
-        awk -v tid="${t##*/}" -v run="$run" \
-            '/^Name:/ { name = $2 } /^voluntary_ctxt_switches/ { v = $2 }
-             /^nonvoluntary_ctxt_switches/ { n = $2 }
-             END { print tid, run, v + 0, n + 0, name }' \
-            "$t/status" 2>/dev/null || true
-    done
-}
-# measure PID SECONDS: "CPU-ms-per-second wake-ups-per-second preemptions-per-second";
-# each thread's own wake-ups/preemptions per second go to $E2E_TMP/by-thread.
-# Threads are compared one by one, so a pool thread that ends meanwhile takes
-# nothing away; one that starts counts from zero.
-measure() {
-    local before="$E2E_TMP/threads.before" after="$E2E_TMP/threads.after"
-    threads "$1" >"$before"
-    sleep "$2"
-    threads "$1" >"$after"
-    awk -v s="$2" 'NR == FNR { vol[$1] = $3; inv[$1] = $4; next }
-        { printf "%s%s %.3f/%.3f", sep, $5, ($3 - vol[$1]) / s, ($4 - inv[$1]) / s; sep = ", " }' \
-        "$before" "$after" >"$E2E_TMP/by-thread"
-    awk -v s="$2" 'NR == FNR { run[$1] = $2; vol[$1] = $3; inv[$1] = $4; next }
-        { c += $2 - run[$1]; w += $3 - vol[$1]; p += $4 - inv[$1] }
-        END { printf "%.4f %.3f %.3f", c / 1e6 / s, w / s, p / s }' "$before" "$after"
-}
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t ? "met" : "MISSED") }'; }

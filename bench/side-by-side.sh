@@ -20,7 +20,7 @@ e2e_init "$build_a/veltrum" "$build_a" side-by-side
 
 # copy NAME BUILD LEFT: the program in a folder of its own with an empty project
 # open in the widened window at LEFT,80, and a runtime folder of its own, where
-# its single-copy marker does not meet the other's. Leaves COPY_PID.
+# its single-copy marker does not meet the other's.
 copy() {
     local dir="$E2E_TMP/$1"
     mkdir -p "$dir/app" "$dir/runtime"

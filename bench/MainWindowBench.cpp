@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ExactSum.h"
 #include "core/ProjectFile.h"
 #include "core/SessionList.h"
 #include "platform/Autostart.h"
@@ -168,8 +169,8 @@ void BM_Tick(benchmark::State& state) {
     }
 }
 
-// The project total summed whole, as opening a project does (a tick sums only
-// from the session it changed).
+// The project total summed whole, as opening a project does (a tick only takes
+// its session's old length out and puts the new one in).
 void BM_ProjectTotal(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     test::TempDir dir;
@@ -177,7 +178,13 @@ void BM_ProjectTotal(benchmark::State& state) {
     test::FakeClock clock(kNow);
     SessionList list(DefaultFileSystem(), clock, dir.Path());
     list.LoadProject("Work");
-    for (auto _ : state) benchmark::DoNotOptimize(list.ProjectTotal());
+    const SessionVector& sessions = list.Sessions();
+    for (auto _ : state) {
+        ExactSum sum;
+        sum.AddEach(sessions.data(), sessions.data() + sessions.size(),
+                    [](const TSession& s) { return s.SessionLength; });
+        benchmark::DoNotOptimize(sum.Value());
+    }
 }
 
 // The user's click on a project of range(0) sessions; before each, outside the

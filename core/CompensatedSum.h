@@ -1,8 +1,7 @@
 #pragma once
 // A running sum whose rounding error stays a few units in the last place however
-// many terms it takes (Neumaier's compensated summation). A million lengths of
-// 0.0075 days add up to 7500 exactly, where a plain double sum is off by more than
-// the millisecond that the duration text adds.
+// many terms it takes (Neumaier's compensated summation): ExactSum's part for the
+// lengths beyond its range.
 
 #include <cmath>
 
@@ -11,8 +10,7 @@ namespace vel {
 class CompensatedSum {
 public:
     // Without a branch: the larger and the smaller of the two are picked by
-    // selects, so a run of terms of changing size costs no mispredictions and the
-    // loop over a list vectorises its loads.
+    // selects, so a run of terms of changing size costs no mispredictions.
     void Add(double x) {
         const double t = sum_ + x;
         const bool sumLarger = std::fabs(sum_) >= std::fabs(x);

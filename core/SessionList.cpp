@@ -28,14 +28,11 @@ std::string SessionList::ProjectFileName(const std::string& name) const {
 
 namespace {
 
-// Adds sessions [first, last) to the sum. A damaged record's NaN or infinity counts
-// as no time, as it is shown, so the other sessions still add up; it is added as
-// -0, which leaves the sum as it was, so the loop has no branch.
-void AddLengths(CompensatedSum& sum, const TSession* first, const TSession* last) {
-    for (; first != last; ++first) {
-        const double length = first->SessionLength;
-        sum.Add(std::isfinite(length) ? length : -0.0);
-    }
+ExactSum SumOf(const SessionVector& sessions) {
+    ExactSum sum;
+    sum.AddEach(sessions.data(), sessions.data() + sessions.size(),
+                [](const TSession& s) { return s.SessionLength; });
+    return sum;
 }
 
 }  // namespace
@@ -73,7 +70,7 @@ ProjectRead ReadProject(FileSystem& fs, const std::string& appDir, const std::st
 
 void SumProjectRead(ProjectRead& read) {
     if (read.Error || read.Summed) return;
-    AddLengths(read.Total, read.Sessions.data(), read.Sessions.data() + read.Sessions.size());
+    read.Total = SumOf(read.Sessions);
     read.Summed = true;
 }
 
@@ -91,10 +88,7 @@ void SessionList::OpenRead(ProjectRead read) {
     // earlier project, so no later save can write its list into this file.
     if (read.Error) std::rethrow_exception(read.Error);
     sessions_ = std::move(read.Sessions);
-    Touched(0);
-    // A sum of every session is the kept prefix up to the end.
-    prefix_ = read.Summed ? read.Total : CompensatedSum();
-    prefixEnd_ = read.Summed ? sessions_.size() : 0;
+    total_ = read.Summed ? read.Total : SumOf(sessions_);
     currentProject_ = std::move(read.Name);
     currentFile_ = std::move(read.File);
     RefreshView();
@@ -127,50 +121,33 @@ int SessionList::InsertSession(TSession session) {
     });
     const auto index = at - sessions_.begin();
     sessions_.insert(at, session);
-    Touched(static_cast<std::size_t>(index));
+    total_.Add(session.SessionLength);
     return static_cast<int>(index);
 }
 
 void SessionList::DeleteSession(int index) {
     assert(index >= 0 && index < SessionCount());
+    total_.Remove(sessions_[static_cast<std::size_t>(index)].SessionLength);
     sessions_.erase(sessions_.begin() + index);
-    Touched(static_cast<std::size_t>(index));
 }
 
 void SessionList::SetSessionLength(int index, double length) {
     assert(index >= 0 && index < SessionCount());
-    sessions_[static_cast<std::size_t>(index)].SessionLength = length;
-    Touched(static_cast<std::size_t>(index));
-    lastChanged_ = static_cast<std::size_t>(index);
-}
-
-void SessionList::Touched(std::size_t index) {
-    if (index < prefixEnd_) {
-        prefix_ = CompensatedSum();
-        prefixEnd_ = 0;
-    }
+    double& kept = sessions_[static_cast<std::size_t>(index)].SessionLength;
+    total_.Remove(kept);
+    total_.Add(length);
+    kept = length;
 }
 
 double SessionList::ProjectTotal() const {
-    // The same additions in the same order as a sum from the first session: the
-    // kept prefix is that sum's state at prefixEnd_.
-    CompensatedSum total = prefix_;
-    const TSession* sessions = sessions_.data();
-    std::size_t from = prefixEnd_;
-    if (lastChanged_ >= from && lastChanged_ < sessions_.size()) {
-        AddLengths(total, sessions + from, sessions + lastChanged_);
-        prefix_ = total;
-        prefixEnd_ = lastChanged_;
-        from = lastChanged_;
-    }
-    AddLengths(total, sessions + from, sessions + sessions_.size());
-    return total.Value();
+    if (total_.Stale()) total_ = SumOf(sessions_);
+    return total_.Value();
 }
 
 void SessionList::Clear() {
     sessions_.clear();
     sessions_.shrink_to_fit();
-    Touched(0);
+    total_ = ExactSum();
     currentProject_.clear();
     currentFile_.clear();
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CompensatedSum.h"
+#include "core/ExactSum.h"
 #include "core/Session.h"
 #include "core/TimeRecordsView.h"
 #include "platform/DateTime.h"
@@ -41,9 +41,8 @@ struct ProjectRead {
     std::string Name;
     std::string File;  // the file it was read from
     SessionVector Sessions;
-    // With Summed, the lengths' sum, first to last, as ProjectTotal adds them; else the
-    // list sums them when its total is first asked for.
-    CompensatedSum Total;
+    // With Summed, the lengths' sum; else the list sums them when it opens the read.
+    ExactSum Total;
     bool Summed = false;
     std::exception_ptr Error;  // what the read threw; the rest is then empty
 };
@@ -99,9 +98,8 @@ public:
     // Rewrites one session's length in place (the clock's tick); 0 <= index < SessionCount().
     void SetSessionLength(int index, double length);
 
-    // Sum of the lengths, first to last, compensated; 0 for an empty list. The sum
-    // up to the session a tick last changed is kept, so a tick's total costs only
-    // the sessions from there on.
+    // Sum of the lengths (see ExactSum); 0 for an empty list. Kept up to date by
+    // every change, so a tick's total costs no sum of the list.
     double ProjectTotal() const;
 
     // Drops the list and closes the project without writing or refreshing.
@@ -117,13 +115,7 @@ private:
     std::string currentFile_;  // the file the open project was read from
     TDateTime lastSave_ = 0;
     SteadyTime lastSaveSteady_{0};
-    // The sum of sessions [0, prefixEnd_), valid while none of them changes.
-    mutable CompensatedSum prefix_;
-    mutable std::size_t prefixEnd_ = 0;
-    std::size_t lastChanged_ = 0;  // the session SetSessionLength changed last
-
-    // Session index changes, or others move past it.
-    void Touched(std::size_t index);
+    mutable ExactSum total_;  // of sessions_' lengths; summed afresh when Stale
     void RefreshView();
 };
 

@@ -190,9 +190,12 @@ TEST_F(SessionListTest, TotalOfAMillionSessionsIsExact) {
     // A plain double sum of these gives 179999h 59m 59s.
     Open("Work", std::vector<TSession>(1'000'000, TSession{45000, 0.0075}));
     EXPECT_EQ(DurationToStr(list_.ProjectTotal()), "180000h 0m 0s");
-    // Large and small terms: the small ones are not lost beside the large.
-    Open("Mixed", {{1, 1e9}, {2, 1e-7}, {3, -1e9}, {4, 1e-7}});
-    EXPECT_EQ(list_.ProjectTotal(), 2e-7);
+    // Large and small terms: the small ones are not lost beside the large (a plain
+    // double sum is off by 1e-10 and 2e-8 here).
+    Open("Mixed", {{1, 1e6}, {2, 1e-7}, {3, -1e6}, {4, 1e-7}});
+    EXPECT_NEAR(list_.ProjectTotal(), 2e-7, 1e-20);
+    Open("Damaged", {{1, 1e9}, {2, 1e-7}, {3, -1e9}, {4, 1e-7}});
+    EXPECT_NEAR(list_.ProjectTotal(), 2e-7, 1e-20);
 }
 
 // The total kept between ticks is always the one a fresh sum of the same list

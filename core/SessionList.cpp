@@ -88,7 +88,10 @@ void SessionList::OpenRead(ProjectRead read) {
     // earlier project, so no later save can write its list into this file.
     if (read.Error) std::rethrow_exception(read.Error);
     sessions_ = std::move(read.Sessions);
-    total_ = read.Summed ? read.Total : SumOf(sessions_);
+    // Unless summed ahead, the total waits until it is first asked for: a load
+    // costs its read.
+    total_ = read.Total;
+    totalKnown_ = read.Summed;
     currentProject_ = std::move(read.Name);
     currentFile_ = std::move(read.File);
     RefreshView();
@@ -121,26 +124,31 @@ int SessionList::InsertSession(TSession session) {
     });
     const auto index = at - sessions_.begin();
     sessions_.insert(at, session);
-    total_.Add(session.SessionLength);
+    if (totalKnown_) total_.Add(session.SessionLength);
     return static_cast<int>(index);
 }
 
 void SessionList::DeleteSession(int index) {
     assert(index >= 0 && index < SessionCount());
-    total_.Remove(sessions_[static_cast<std::size_t>(index)].SessionLength);
+    if (totalKnown_) total_.Remove(sessions_[static_cast<std::size_t>(index)].SessionLength);
     sessions_.erase(sessions_.begin() + index);
 }
 
 void SessionList::SetSessionLength(int index, double length) {
     assert(index >= 0 && index < SessionCount());
     double& kept = sessions_[static_cast<std::size_t>(index)].SessionLength;
-    total_.Remove(kept);
-    total_.Add(length);
+    if (totalKnown_) {
+        total_.Remove(kept);
+        total_.Add(length);
+    }
     kept = length;
 }
 
 double SessionList::ProjectTotal() const {
-    if (total_.Stale()) total_ = SumOf(sessions_);
+    if (!totalKnown_ || total_.Stale()) {
+        total_ = SumOf(sessions_);
+        totalKnown_ = true;
+    }
     return total_.Value();
 }
 
@@ -148,6 +156,7 @@ void SessionList::Clear() {
     sessions_.clear();
     sessions_.shrink_to_fit();
     total_ = ExactSum();
+    totalKnown_ = true;
     currentProject_.clear();
     currentFile_.clear();
 }

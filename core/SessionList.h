@@ -41,7 +41,8 @@ struct ProjectRead {
     std::string Name;
     std::string File;  // the file it was read from
     SessionVector Sessions;
-    // With Summed, the lengths' sum; else the list sums them when it opens the read.
+    // With Summed, the lengths' sum; else the list sums them when its total is first
+    // asked for.
     ExactSum Total;
     bool Summed = false;
     std::exception_ptr Error;  // what the read threw; the rest is then empty
@@ -98,8 +99,9 @@ public:
     // Rewrites one session's length in place (the clock's tick); 0 <= index < SessionCount().
     void SetSessionLength(int index, double length);
 
-    // Sum of the lengths (see ExactSum); 0 for an empty list. Kept up to date by
-    // every change, so a tick's total costs no sum of the list.
+    // Sum of the lengths (see ExactSum); 0 for an empty list. Summed when first
+    // asked for after a load, then kept up to date by every change, so a tick's
+    // total costs no sum of the list.
     double ProjectTotal() const;
 
     // Drops the list and closes the project without writing or refreshing.
@@ -115,7 +117,10 @@ private:
     std::string currentFile_;  // the file the open project was read from
     TDateTime lastSave_ = 0;
     SteadyTime lastSaveSteady_{0};
-    mutable ExactSum total_;  // of sessions_' lengths; summed afresh when Stale
+    // The sum of sessions_' lengths while totalKnown_; summed afresh when asked for
+    // without it, or when Stale.
+    mutable ExactSum total_;
+    mutable bool totalKnown_ = true;
     void RefreshView();
 };
 

@@ -198,6 +198,16 @@ TEST_F(SessionListTest, TotalOfAMillionSessionsIsExact) {
     EXPECT_NEAR(list_.ProjectTotal(), 2e-7, 1e-20);
 }
 
+// A load leaves the sum until the total is first asked for: changes made before
+// that count all the same.
+TEST_F(SessionListTest, ChangesBeforeTheFirstTotalCount) {
+    Open("Work", kThree);
+    list_.SetSessionLength(2, 0.5);
+    list_.InsertSession({45003, 0.25});
+    list_.DeleteSession(0);
+    EXPECT_DOUBLE_EQ(list_.ProjectTotal(), 0.02 + 0.5 + 0.25);
+}
+
 // The total kept between ticks is always the one a fresh sum of the same list
 // gives, whatever changed in between.
 TEST_F(SessionListTest, TotalAfterEachChangeEqualsAFreshSum) {

@@ -80,12 +80,13 @@ void ExactSum::AddEach(const T* first, const T* last, Length length) {
     // at again after its block.
     using Pair = double __attribute__((vector_size(2 * sizeof(double))));
     using PairBits = std::uint64_t __attribute__((vector_size(2 * sizeof(double))));
-    constexpr Pair kMagnitudeBits = {0x1.fffffffffffffp1023, 0x1.fffffffffffffp1023};
+    constexpr std::uint64_t kNoSign = ~(std::uint64_t{1} << 63);
+    constexpr PairBits kMagnitudeBits = {kNoSign, kNoSign};
     PairBits wholeBits{};
     PairBits fineBits{};
     PairBits outliers{};
     const auto add = [&](Pair x) {
-        const Pair magnitude = (Pair)((PairBits)x & (PairBits)kMagnitudeBits);
+        const Pair magnitude = (Pair)((PairBits)x & kMagnitudeBits);
         const auto plain = (PairBits)(magnitude <= kLargest);
         outliers |= ~plain;
         const Pair term = (Pair)((PairBits)x & plain);

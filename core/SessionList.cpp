@@ -90,8 +90,7 @@ void SessionList::OpenRead(ProjectRead read) {
     sessions_ = std::move(read.Sessions);
     // Unless summed ahead, the total waits until it is first asked for: a load
     // costs its read.
-    total_ = read.Total;
-    totalKnown_ = read.Summed;
+    total_ = read.Summed ? std::optional<ExactSum>(read.Total) : std::nullopt;
     currentProject_ = std::move(read.Name);
     currentFile_ = std::move(read.File);
     RefreshView();
@@ -124,39 +123,35 @@ int SessionList::InsertSession(TSession session) {
     });
     const auto index = at - sessions_.begin();
     sessions_.insert(at, session);
-    if (totalKnown_) total_.Add(session.SessionLength);
+    if (total_) total_->Add(session.SessionLength);
     return static_cast<int>(index);
 }
 
 void SessionList::DeleteSession(int index) {
     assert(index >= 0 && index < SessionCount());
-    if (totalKnown_) total_.Remove(sessions_[static_cast<std::size_t>(index)].SessionLength);
+    if (total_) total_->Remove(sessions_[static_cast<std::size_t>(index)].SessionLength);
     sessions_.erase(sessions_.begin() + index);
 }
 
 void SessionList::SetSessionLength(int index, double length) {
     assert(index >= 0 && index < SessionCount());
     double& kept = sessions_[static_cast<std::size_t>(index)].SessionLength;
-    if (totalKnown_) {
-        total_.Remove(kept);
-        total_.Add(length);
+    if (total_) {
+        total_->Remove(kept);
+        total_->Add(length);
     }
     kept = length;
 }
 
 double SessionList::ProjectTotal() const {
-    if (!totalKnown_ || total_.Stale()) {
-        total_ = SumOf(sessions_);
-        totalKnown_ = true;
-    }
-    return total_.Value();
+    if (!total_ || total_->Stale()) total_ = SumOf(sessions_);
+    return total_->Value();
 }
 
 void SessionList::Clear() {
     sessions_.clear();
     sessions_.shrink_to_fit();
     total_ = ExactSum();
-    totalKnown_ = true;
     currentProject_.clear();
     currentFile_.clear();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,10 +118,9 @@ private:
     std::string currentFile_;  // the file the open project was read from
     TDateTime lastSave_ = 0;
     SteadyTime lastSaveSteady_{0};
-    // The sum of sessions_' lengths while totalKnown_; summed afresh when asked for
-    // without it, or when Stale.
-    mutable ExactSum total_;
-    mutable bool totalKnown_ = true;
+    // The sum of sessions_' lengths; none after a load until it is asked for, and
+    // summed afresh then or when Stale.
+    mutable std::optional<ExactSum> total_ = ExactSum();
     void RefreshView();
 };
 

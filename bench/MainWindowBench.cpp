@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "core/ExactSum.h"
 #include "core/ProjectFile.h"
 #include "core/SessionList.h"
 #include "platform/Autostart.h"
@@ -179,12 +178,7 @@ void BM_ProjectTotal(benchmark::State& state) {
     SessionList list(DefaultFileSystem(), clock, dir.Path());
     list.LoadProject("Work");
     const SessionVector& sessions = list.Sessions();
-    for (auto _ : state) {
-        ExactSum sum;
-        sum.AddEach(sessions.data(), sessions.data() + sessions.size(),
-                    [](const TSession& s) { return s.SessionLength; });
-        benchmark::DoNotOptimize(sum.Value());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(SumOfLengths(sessions).Value());
 }
 
 // The user's click on a project of range(0) sessions; before each, outside the

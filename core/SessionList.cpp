@@ -26,16 +26,12 @@ std::string SessionList::ProjectFileName(const std::string& name) const {
     return vel::ProjectFileName(appDir_, name);
 }
 
-namespace {
-
-ExactSum SumOf(const SessionVector& sessions) {
+ExactSum SumOfLengths(const SessionVector& sessions) {
     ExactSum sum;
     sum.AddEach(sessions.data(), sessions.data() + sessions.size(),
                 [](const TSession& s) { return s.SessionLength; });
     return sum;
 }
-
-}  // namespace
 
 ProjectRead ReadProject(FileSystem& fs, const std::string& appDir, const std::string& name,
                         bool largePages) {
@@ -70,7 +66,7 @@ ProjectRead ReadProject(FileSystem& fs, const std::string& appDir, const std::st
 
 void SumProjectRead(ProjectRead& read) {
     if (read.Error || read.Summed) return;
-    read.Total = SumOf(read.Sessions);
+    read.Total = SumOfLengths(read.Sessions);
     read.Summed = true;
 }
 
@@ -144,7 +140,7 @@ void SessionList::SetSessionLength(int index, double length) {
 }
 
 double SessionList::ProjectTotal() const {
-    if (!total_ || total_->Stale()) total_ = SumOf(sessions_);
+    if (!total_ || total_->Stale()) total_ = SumOfLengths(sessions_);
     return total_->Value();
 }
 

@@ -57,6 +57,9 @@ struct ProjectRead {
 ProjectRead ReadProject(FileSystem& fs, const std::string& appDir, const std::string& name,
                         bool largePages = false);
 
+// The lengths' sum, as a project's total is summed whole.
+ExactSum SumOfLengths(const SessionVector& sessions);
+
 // Sums a read's lengths into Total, for a read done ahead on a thread of its own, so
 // that the first total costs nothing there. Nothing for a failed read.
 void SumProjectRead(ProjectRead& read);

@@ -2,7 +2,8 @@
 # Whole-process figures of the real program under Xvfb, with the window manager
 # and tray host of the end-to-end tests:
 #  - CPU time and wake-ups per second of counting, the window shown (grid widened)
-#    and hidden in the tray, over the same program idle;
+#    and hidden in the tray, over the same program idle; beside each, over the same
+#    seconds, Qt's own floor for such a tick (vel_bare_window tick-shown, tick-hidden);
 #  - time from exec to a mapped window and resident memory against a bare Qt
 #    window of the same size with one label (vel_bare_window), with a session bus
 #    and without, and with a 1,000,000-session last project against an empty folder.
@@ -51,6 +52,30 @@ name = project.encode()
 with open(f"{folder}/settings", "wb") as f:
     f.write(struct.pack('<B100s3xiiBBBB', len(name), name, 100, 80, widened, 0, 0, 0))
 PY
+}
+
+# floor_start MODE: the bare window ticking in MODE (vel_bare_window's third
+# word), left to run; its pid in FLOOR_PID_<MODE with - as _>.
+floor_start() {
+    start_bg "floor-$1" "$bare" 245 331 "$1"
+    printf -v "FLOOR_PID_${1//-/_}" %s "$BG_PID"
+}
+
+# measure_with_floor PID: the program and the floor PID over the same SECONDS;
+# their compare lines in APP_LINE and FLOOR_LINE.
+measure_with_floor() {
+    local lines
+    lines=$(measure_together "$seconds" "$APP_PID" "$1")
+    APP_LINE=$(sed -n 1p <<<"$lines")
+    FLOOR_LINE=$(sed -n 2p <<<"$lines")
+    alive "$1" || fail "the bare window ended while counting"
+}
+
+# say_floor WHAT PROGRAM_CPU: the floor's line, and the program's CPU time over it.
+say_floor() {
+    local cpu wake
+    read -r cpu wake _ <<<"$FLOOR_LINE"
+    say "  Qt's floor, over the same seconds: $1: $cpu ms CPU/s, $wake wake-ups/s; the program $(ratio "$2" "$cpu")x that"
 }
 
 # starts PROGRAM_WORDS...: one start through the watcher, "map_ms rss_kib"
@@ -147,6 +172,9 @@ fi
 if [[ " $phases " == *" count "* ]]; then
 
 write_files "$APP_DIR" Work 0 1
+# The floors tick from here on, so their first seconds are over when they are measured.
+floor_start tick-shown
+floor_start tick-hidden
 start_app
 wait_main_window "$APP_PID"
 w=$MAIN_WIN
@@ -159,19 +187,23 @@ activate "$w"
 click_control "$w" $BUTTON_BEGIN_END
 wait_until 5 eval '[ "$(file_size "$APP_DIR/Work.velp")" -eq 16 ]' || fail "the session did not begin"
 sleep 2
-read -r shown_cpu shown_wake shown_preempt <<<"$(measure "$APP_PID" "$seconds")"
+measure_with_floor "$FLOOR_PID_tick_shown"
+read -r shown_cpu shown_wake shown_preempt <<<"$APP_LINE"
 over=$(awk -v a="$shown_cpu" -v b="$idle_cpu" 'BEGIN { printf "%.4f", a - b }')
 say "counting, shown: $over ms CPU/s over idle (target 0.5: $(verdict "$over" 0.5)), $shown_wake wake-ups/s (target 2: $(verdict "$shown_wake" 2)), $shown_preempt preemptions/s"
-say "  by thread, wake-ups/preemptions per second: $(cat "$E2E_TMP/by-thread")"
+say "  by thread, wake-ups/preemptions per second: $(cat "$E2E_TMP/by-thread.$APP_PID")"
+say_floor "a bare Qt window that sets a label's text once a second" "$over"
 
 click_tray_icon
 wait_until 10 eval '! visible_main_window "$APP_PID"' || fail "the window did not hide"
 sleep 2
-read -r hidden_cpu hidden_wake hidden_preempt <<<"$(measure "$APP_PID" "$seconds")"
+measure_with_floor "$FLOOR_PID_tick_hidden"
+read -r hidden_cpu hidden_wake hidden_preempt <<<"$APP_LINE"
 alive "$APP_PID" || fail "the program ended while hidden"
 over=$(awk -v a="$hidden_cpu" -v b="$idle_cpu" 'BEGIN { printf "%.4f", a - b }')
 say "counting, hidden: $over ms CPU/s over idle (target 0.1: $(verdict "$over" 0.1)), $hidden_wake wake-ups/s (target 1.1: $(verdict "$hidden_wake" 1.1)), $hidden_preempt preemptions/s"
-say "  by thread, wake-ups/preemptions per second: $(cat "$E2E_TMP/by-thread")"
+say "  by thread, wake-ups/preemptions per second: $(cat "$E2E_TMP/by-thread.$APP_PID")"
+say_floor "a bare Qt window, hidden, that wakes for a one-second timer and does nothing" "$over"
 
 length=$(days_to_seconds "$(f64_at "$APP_DIR/Work.velp" 8)")
 # Saved at least once a minute: after the counting phases, no more than a minute and

@@ -18,6 +18,9 @@ constexpr int kGridLine = 1;  // the grid's lines take a pixel of each cell
 
 SessionGridView::SessionGridView(QWidget* parent) : QAbstractItemView(parent) {
     header_ = new QHeaderView(Qt::Horizontal, this);
+    // paintEvent fills its background itself: a repaint takes one painter, not a
+    // second one for Qt's own background pass.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     header_->setSectionsClickable(true);
     header_->setHighlightSections(true);
     connect(header_, &QHeaderView::sectionResized, this, [this] {
@@ -284,6 +287,8 @@ void SessionGridView::paintEvent(QPaintEvent* event) {
     const int gridHint = style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this);
     const QPen gridPen(QColor::fromRgba(static_cast<QRgb>(gridHint)), 1, Qt::SolidLine);
     QPainter painter(viewport());
+    const QBrush background = viewport()->palette().brush(viewport()->backgroundRole());
+    for (const QRect& rect : event->region()) painter.fillRect(rect, background);
     if (header_->count() == 0 || rows_ == 0 || !itemDelegate() || !model()) return;
 
     const int offset = verticalOffset();

@@ -67,6 +67,8 @@ int StatusPanelLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accurac
 void StatusPanelLayout::draw(QPainter* painter, const PaintContext& context) {
     const qreal margin = document()->documentMargin();
     painter->save();
+    // The view leaves its background to this drawing (StatusPanelView).
+    painter->fillRect(context.clip, context.palette.brush(QPalette::Base));
     painter->setPen(context.palette.color(QPalette::Text));
     for (const Line& line : lines_) {
         if (context.clip.isValid() &&

@@ -40,6 +40,9 @@ StatusPanelView::StatusPanelView(QTextEdit& view, QFont largest, int smallestPix
     view_.document()->setUndoRedoEnabled(false);
     layout_ = new StatusPanelLayout(view_.document());
     view_.document()->setDocumentLayout(layout_);
+    // The layout paints the panel's background with its text: a repaint then
+    // takes one painter, not a second one for Qt's own background pass.
+    view_.viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 qreal StatusPanelView::Room() const {

@@ -2,6 +2,9 @@
 // Pixel-for-pixel comparison of two drawings, for tests that check what is drawn.
 
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 
 namespace vel::test {
 
@@ -15,6 +18,13 @@ inline int PixelsDiffering(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
     return differing;
+}
+
+// What the screen holds of a shown window now. On the offscreen platform that is
+// its backing store as the last repaints left it, where a widget drawn again only
+// in part shows any pixels that the part did not cover.
+inline QImage OnScreen(QWidget& window) {
+    return window.screen()->grabWindow(window.winId()).toImage();
 }
 
 }  // namespace vel::test

@@ -11,7 +11,9 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <ostream>
 
 #include "tests/ui/mainwindow/PixelCompare.h"
@@ -172,6 +174,36 @@ TEST(SessionGridViewScrollTest, ARowInSightIsNotDrawnAgain) {
     EXPECT_GT(recorder.Paints, 0);
     EXPECT_GT(grid.verticalScrollBar()->value(), 0);
     EXPECT_TRUE(grid.viewport()->rect().contains(grid.visualRect(model->index(39, 0))));
+}
+
+// Each change draws the grid again only in part (a cell, a row, the rows
+// scrolled into sight); what the screen then holds is the whole grid as drawn
+// afresh, with nothing left of what was there before.
+TEST(SessionGridViewScrollTest, WhatIsDrawnInPartLeavesNothingOfTheOld) {
+    const auto model = Sessions(40);
+    SessionGridView grid;
+    SetUpView(&grid, model.get());
+    grid.SetRowHeight(kRowHeight);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QCoreApplication::processEvents();
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"a longer length", [&] { model->item(1, 1)->setText(QStringLiteral("1h 0m 10s")); }},
+        {"a shorter one", [&] { model->item(1, 1)->setText(QStringLiteral("1h 0m 9s")); }},
+        {"another row selected",
+         [&] {
+             grid.selectionModel()->setCurrentIndex(
+                 model->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+         }},
+        {"a row scrolled into sight", [&] { grid.verticalScrollBar()->setValue(1); }},
+        {"rows scrolled back", [&] { grid.verticalScrollBar()->setValue(0); }},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(PixelsDiffering(test::OnScreen(grid), grid.grab().toImage()), 0);
+    }
 }
 
 }  // namespace

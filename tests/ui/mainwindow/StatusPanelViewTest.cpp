@@ -267,6 +267,8 @@ TEST(StatusPanelViewTest, ATickDrawsAgainOnlyTheGlyphsThatChanged) {
         EXPECT_EQ(layout->GlyphPlacements(), placed + 2);
         EXPECT_EQ(layout->EngineLayouts(), laid);
         const QImage after = panel.edit.grab().toImage();
+        // The pixels drawn again leave nothing of the digits that were there.
+        EXPECT_EQ(test::PixelsDiffering(test::OnScreen(panel.edit), after), 0);
         ASSERT_EQ(before.size(), after.size());
         int changed = 0;
         for (int y = 0; y < after.height(); ++y) {

@@ -18,8 +18,8 @@ constexpr int kGridLine = 1;  // the grid's lines take a pixel of each cell
 
 SessionGridView::SessionGridView(QWidget* parent) : QAbstractItemView(parent) {
     header_ = new QHeaderView(Qt::Horizontal, this);
-    // paintEvent fills its background itself: a repaint takes one painter, not a
-    // second one for Qt's own background pass.
+    // paintEvent fills the background as it draws the cells, so Qt skips its own
+    // background pass and the painter that pass would open.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     header_->setSectionsClickable(true);
     header_->setHighlightSections(true);

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <ostream>
+#include <utility>
 
 #include "tests/ui/mainwindow/PixelCompare.h"
 #include "ui/SessionGridDelegate.h"
@@ -179,7 +179,7 @@ TEST(SessionGridViewScrollTest, ARowInSightIsNotDrawnAgain) {
 // Each change draws the grid again only in part (a cell, a row, the rows
 // scrolled into sight); what the screen then holds is the whole grid as drawn
 // afresh, with nothing left of what was there before.
-TEST(SessionGridViewScrollTest, WhatIsDrawnInPartLeavesNothingOfTheOld) {
+TEST(SessionGridViewRepaintTest, WhatIsDrawnInPartLeavesNothingOfTheOld) {
     const auto model = Sessions(40);
     SessionGridView grid;
     SetUpView(&grid, model.get());

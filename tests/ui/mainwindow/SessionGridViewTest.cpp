@@ -145,16 +145,22 @@ INSTANTIATE_TEST_SUITE_P(
         return "Case" + std::to_string(info.index);
     });
 
+// The grid over the model, shown and drawn; false when it never showed.
+bool ShowGrid(SessionGridView& grid, QAbstractItemModel* model) {
+    SetUpView(&grid, model);
+    grid.SetRowHeight(kRowHeight);
+    grid.show();
+    const bool exposed = QTest::qWaitForWindowExposed(&grid);
+    QCoreApplication::processEvents();
+    return exposed;
+}
+
 // Scrolling to a row already in sight (as every tick does for its row) draws
 // nothing; to a row out of sight, the rows move and are drawn.
 TEST(SessionGridViewScrollTest, ARowInSightIsNotDrawnAgain) {
     const auto model = Sessions(40);
     SessionGridView grid;
-    SetUpView(&grid, model.get());
-    grid.SetRowHeight(kRowHeight);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ShowGrid(grid, model.get()));
     struct Recorder : QObject {
         int Paints = 0;
         bool eventFilter(QObject*, QEvent* event) override {
@@ -182,11 +188,7 @@ TEST(SessionGridViewScrollTest, ARowInSightIsNotDrawnAgain) {
 TEST(SessionGridViewRepaintTest, WhatIsDrawnInPartLeavesNothingOfTheOld) {
     const auto model = Sessions(40);
     SessionGridView grid;
-    SetUpView(&grid, model.get());
-    grid.SetRowHeight(kRowHeight);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ShowGrid(grid, model.get()));
     const std::pair<const char*, std::function<void()>> steps[] = {
         {"a longer length", [&] { model->item(1, 1)->setText(QStringLiteral("1h 0m 10s")); }},
         {"a shorter one", [&] { model->item(1, 1)->setText(QStringLiteral("1h 0m 9s")); }},

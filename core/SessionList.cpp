@@ -9,6 +9,7 @@
 #include "core/ProjectFile.h"
 #include "platform/Errors.h"
 #include "platform/LargePages.h"
+#include "platform/SystemReason.h"
 
 namespace vel {
 
@@ -37,23 +38,26 @@ ProjectRead ReadProject(FileSystem& fs, const std::string& appDir, const std::st
                         bool largePages) {
     ProjectRead read;
     try {
-        if (!IsUsableProjectName(name)) throw EFOpenError(ProjectFileName(appDir, name));
+        if (!IsUsableProjectName(name))
+            throw EFOpenError(ProjectFileName(appDir, name), kReasonBadName);
         std::string file = ResolveProjectFile(fs, appDir, name);
         // Ask for one record more than fits, so an oversized file is told apart
         // from one of exactly the largest size.
         // The records are read straight into the new list: TSession is the record
         // as it lies on disk.
         SessionVector loaded;
-        fs.ReadFileInto(file, (kMaxRecords + 1) * kRecordSize, kRecordSize,
-                        [&](std::size_t size) {
-                            if (size / kRecordSize > kMaxRecords) throw EReadError();
-                            loaded.resize(size / kRecordSize);
-                            // Before the first byte lands: a fresh buffer's page
-                            // faults were most of a large read at start.
-                            if (largePages)
-                                AdviseLargePages(loaded.data(), loaded.size() * kRecordSize);
-                            return reinterpret_cast<char*>(loaded.data());
-                        });
+        fs.ReadFileInto(file, (kMaxRecords + 1) * kRecordSize, kRecordSize, [&](std::size_t size) {
+            if (size / kRecordSize > kMaxRecords) {
+                throw EReadError(
+                    file, LargerThanReason("a project can hold (" + std::to_string(kMaxRecords) +
+                                           " sessions)"));
+            }
+            loaded.resize(size / kRecordSize);
+            // Before the first byte lands: a fresh buffer's page
+            // faults were most of a large read at start.
+            if (largePages) AdviseLargePages(loaded.data(), loaded.size() * kRecordSize);
+            return reinterpret_cast<char*>(loaded.data());
+        });
         read.Name = name;
         read.File = std::move(file);
         read.Sessions = std::move(loaded);
@@ -103,7 +107,7 @@ void SessionList::RefreshView() {
 void SessionList::SaveProject() {
     if (currentProject_.empty()) return;
     if (!IsUsableProjectName(currentProject_)) {
-        throw EFCreateError(ProjectFileName(currentProject_));
+        throw EFCreateError(ProjectFileName(currentProject_), kReasonBadName);
     }
     // The file it was read from, so "Name.VELP" stays that file.
     fs_.ReplaceContents(currentFile_, RecordBytes(sessions_));

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/SystemReason.h"
 
 namespace vel {
 
@@ -12,17 +13,23 @@ void FileSystem::ReplaceContents(const std::string& path, std::string_view data)
     // Synced before the rename: otherwise a power cut could leave the new name on a
     // file whose bytes never reached the disk.
     bool written = tmp->Append(data) && tmp->Sync();
-    written = tmp->Close() && written;
+    std::string reason = written ? std::string() : tmp->FailureReason();
+    if (!tmp->Close() && written) {
+        written = false;
+        reason = tmp->FailureReason();
+    }
     tmp.reset();
     // Let go first: Windows cannot replace a file that is held open.
     held.reset();
     if (!written) {
         RemoveFile(tmpPath);
-        throw EWriteError();
+        throw EWriteError(path, reason);
     }
+    ClearLastSystemError();
     if (!RenameReplacing(tmpPath, path)) {
+        const std::string renameReason = SystemReasonFor(path, LastSystemError());
         RemoveFile(tmpPath);
-        throw EFCreateError(path);
+        throw EFCreateError(path, renameReason);
     }
     // By now the new content is in place: a folder that cannot be synced does not make
     // the save a failed one.

@@ -16,7 +16,7 @@
 namespace vel {
 
 struct DirEntry {
-    std::string Name;  // without the directory
+    std::string Name;            // without the directory
     bool IsRegularFile = false;  // not a directory, link or device
 };
 
@@ -31,6 +31,8 @@ public:
     virtual bool Sync() = 0;
     // False when the system reports a failed write only now.
     virtual bool Close() = 0;
+    // Why the last failed Append, Sync or Close failed, in plain words; empty when not known.
+    virtual std::string FailureReason() const { return {}; }
 };
 
 // Something a save holds until it lets go: the target file, locked against other programs.
@@ -47,6 +49,7 @@ public:
     // blockSize (the bytes after the last whole block are not read). Never follows
     // a symbolic link. Throws EFOpenError(path) when the file is missing, not a
     // regular file or locked; EReadError when fewer bytes arrive than the size promised.
+    // Each names the path and, where the system gave one, its reason.
     std::string ReadFile(const std::string& path, std::uint64_t maxBytes = UINT64_MAX,
                          std::uint64_t blockSize = 1);
 
@@ -64,7 +67,8 @@ public:
     // earlier file, or the absence of one, is as it was and the temporary file is
     // removed; a crash may leave one behind. Throws EFCreateError(path) when the target
     // is not a regular file, is locked by another program, or its folder is missing or
-    // takes no new file; EWriteError when fewer bytes are stored than asked. The same
+    // takes no new file; EWriteError when fewer bytes are stored than asked; each with
+    // the path and the system's reason. The same
     // on every system: built from the steps below, so a test double sees each of them.
     void ReplaceContents(const std::string& path, std::string_view data);
 

@@ -14,6 +14,7 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/SystemReason.h"
 
 namespace vel {
 
@@ -29,7 +30,8 @@ bool IsTemporaryName(std::string_view name) {
         return false;
     }
     for (const char c : name.substr(kTemporaryPrefix.size())) {
-        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        const bool alnum =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         if (!alnum) return false;
     }
     return true;
@@ -72,6 +74,11 @@ bool LockExclusive(int fd) {
 
 bool IsRegular(int fd, struct stat* st) {
     return ::fstat(fd, st) == 0 && S_ISREG(st->st_mode);
+}
+
+// Why a file that opened is not one to read or save.
+std::string NotRegularReason(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? SystemReason(EISDIR) : kReasonNotAFile;
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -139,14 +146,14 @@ int CreateTemporaryFile(const std::string& path, std::string& tmpPath) {
 }  // namespace
 
 void NativeFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBytes,
-                                   std::uint64_t blockSize,
-                                   const std::function<char*(std::size_t)>& destination) {
+                                    std::uint64_t blockSize,
+                                    const std::function<char*(std::size_t)>& destination) {
     // O_NONBLOCK keeps a FIFO at path from stalling the open; fstat then refuses it.
     Fd fd(OpenRetrying(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.Valid()) throw EFOpenError(path, SystemReasonFor(path, errno));
     struct stat st {};
-    if (!fd.Valid() || !IsRegular(fd.Get(), &st) || !LockExclusive(fd.Get())) {
-        throw EFOpenError(path);
-    }
+    if (!IsRegular(fd.Get(), &st)) throw EFOpenError(path, NotRegularReason(st));
+    if (!LockExclusive(fd.Get())) throw EFOpenError(path, SystemReason(errno));
 
     std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
     if (size > maxBytes) size = maxBytes;
@@ -158,7 +165,8 @@ void NativeFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBy
     while (done < total) {
         const ssize_t n = ::read(fd.Get(), bytes + done, total - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw EReadError();  // the file shrank, or the device failed
+        // The file shrank, or the device failed.
+        if (n <= 0) throw EReadError(path, n == 0 ? kReasonShrank : SystemReason(errno));
         done += static_cast<std::size_t>(n);
     }
 }
@@ -176,18 +184,33 @@ private:
 class PosixWritableFile final : public WritableFile {
 public:
     explicit PosixWritableFile(int fd) : fd_(fd) {}
-    bool Append(std::string_view data) override { return fd_.Valid() && WriteAll(fd_.Get(), data); }
-    bool Sync() override { return fd_.Valid() && SyncRetrying(fd_.Get()); }
+    bool Append(std::string_view data) override {
+        errno = 0;
+        return Noted(fd_.Valid() && WriteAll(fd_.Get(), data));
+    }
+    bool Sync() override {
+        errno = 0;
+        return Noted(fd_.Valid() && SyncRetrying(fd_.Get()));
+    }
     bool Close() override {
         if (!fd_.Valid()) return false;
+        errno = 0;
         const int fd = fd_.Get();
         fd_.Release();
         // The descriptor is gone even when close reports an error; EINTR is no failure.
-        return ::close(fd) == 0 || errno == EINTR;
+        return Noted(::close(fd) == 0 || errno == EINTR);
     }
+    std::string FailureReason() const override { return SystemReason(error_); }
 
 private:
+    bool Noted(bool ok) {
+        // A write that stored nothing without an error code ran into a limit too.
+        if (!ok) error_ = errno != 0 ? errno : ENOSPC;
+        return ok;
+    }
+
     Fd fd_;
+    int error_ = 0;
 };
 
 }  // namespace
@@ -198,18 +221,20 @@ std::unique_ptr<FileHold> NativeFileSystem::HoldTarget(const std::string& path) 
     const int fd = OpenExistingTarget(path, missing);
     if (fd < 0) {
         if (missing) return nullptr;
-        throw EFCreateError(path);  // a link, a folder, no access
+        throw EFCreateError(path, SystemReasonFor(path, errno));  // a link, a folder, no access
     }
     auto held = std::make_unique<PosixFileHold>(fd);
     struct stat st {};
-    if (!IsRegular(fd, &st) || !LockExclusive(fd)) throw EFCreateError(path);
+    if (!IsRegular(fd, &st)) throw EFCreateError(path, NotRegularReason(st));
+    if (!LockExclusive(fd)) throw EFCreateError(path, SystemReason(errno));
     return held;
 }
 
 std::unique_ptr<WritableFile> NativeFileSystem::CreateTemporaryBeside(const std::string& path,
-                                                                     std::string& tmpPath) {
+                                                                      std::string& tmpPath) {
     const int fd = CreateTemporaryFile(path, tmpPath);
-    if (fd < 0) throw EFCreateError(path);  // no such folder, or it takes no new file
+    // No such folder, or it takes no new file.
+    if (fd < 0) throw EFCreateError(path, SystemReason(errno));
     auto file = std::make_unique<PosixWritableFile>(fd);
     // The new file keeps the permissions the user gave the old one.
     struct stat st {};

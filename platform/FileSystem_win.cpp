@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/SystemReason.h"
 #include "platform/WinPath.h"
 
 namespace vel {
@@ -178,7 +179,7 @@ void NativeFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBy
     Handle file(OpenPlainFile(Win32Path(path), GENERIC_READ));
     LARGE_INTEGER fileSize{};
     if (!file.Valid() || !GetFileSizeEx(file.Get(), &fileSize)) {
-        throw EFOpenError(path);
+        throw EFOpenError(path, SystemReasonFor(path, LastSystemError()));
     }
     std::uint64_t size = static_cast<std::uint64_t>(fileSize.QuadPart);
     if (size > maxBytes) size = maxBytes;
@@ -191,8 +192,10 @@ void NativeFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBy
         const std::size_t left = total - done;
         const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
         DWORD got = 0;
+        SetLastError(0);
         if (!::ReadFile(file.Get(), bytes + done, chunk, &got, nullptr) || got == 0) {
-            throw EReadError();
+            const int error = LastSystemError();
+            throw EReadError(path, error == 0 ? kReasonShrank : SystemReason(error));
         }
         done += got;
     }
@@ -212,17 +215,29 @@ class WinWritableFile final : public WritableFile {
 public:
     explicit WinWritableFile(HANDLE h) : handle_(h) {}
     bool Append(std::string_view data) override {
-        return handle_.Valid() && WriteAll(handle_.Get(), data);
+        SetLastError(0);
+        return Noted(handle_.Valid() && WriteAll(handle_.Get(), data));
     }
-    bool Sync() override { return handle_.Valid() && FlushFileBuffers(handle_.Get()); }
+    bool Sync() override {
+        SetLastError(0);
+        return Noted(handle_.Valid() && FlushFileBuffers(handle_.Get()));
+    }
     bool Close() override {
         if (!handle_.Valid()) return false;
         handle_.Close();
         return true;
     }
+    std::string FailureReason() const override { return SystemReason(error_); }
 
 private:
+    bool Noted(bool ok) {
+        // A write that stored nothing without an error code ran into a limit too.
+        if (!ok) error_ = GetLastError() != 0 ? static_cast<int>(GetLastError()) : ERROR_DISK_FULL;
+        return ok;
+    }
+
     Handle handle_;
+    int error_ = 0;
 };
 
 }  // namespace
@@ -231,8 +246,9 @@ std::unique_ptr<FileHold> NativeFileSystem::HoldTarget(const std::string& path) 
     // Share mode 0 keeps every other program from saving it meanwhile.
     const HANDLE h = OpenPlainFile(Win32Path(path), GENERIC_READ | GENERIC_WRITE);
     if (h == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_FILE_NOT_FOUND) return nullptr;
-        throw EFCreateError(path);
+        const int error = LastSystemError();
+        if (error == ERROR_FILE_NOT_FOUND) return nullptr;
+        throw EFCreateError(path, SystemReasonFor(path, error));
     }
     return std::make_unique<WinFileHold>(h);
 }
@@ -242,7 +258,7 @@ std::unique_ptr<WritableFile> NativeFileSystem::CreateTemporaryBeside(const std:
     const std::wstring target = Win32Path(path);
     std::wstring tmp;
     Handle out(CreateTemporary(FolderOf(target), tmp));
-    if (!out.Valid()) throw EFCreateError(path);
+    if (!out.Valid()) throw EFCreateError(path, SystemReason(LastSystemError()));
     // Named in the caller's own spelling of the folder, like the target.
     tmpPath = ExtractFilePath(path) + Narrow(tmp.substr(FolderOf(tmp).size()));
     // A hidden or system file stays so after its save, as the POSIX side keeps the
@@ -251,15 +267,17 @@ std::unique_ptr<WritableFile> NativeFileSystem::CreateTemporaryBeside(const std:
     if (old != INVALID_FILE_ATTRIBUTES && (old & kKeptAttributes) != 0) {
         FILE_BASIC_INFO basic{};
         if (!GetFileInformationByHandleEx(out.Get(), FileBasicInfo, &basic, sizeof basic)) {
+            const std::string reason = SystemReason(LastSystemError());
             out.Close();
             DeleteFileW(tmp.c_str());
-            throw EFCreateError(path);
+            throw EFCreateError(path, reason);
         }
         basic.FileAttributes = old & kKeptAttributes;
         if (!SetFileInformationByHandle(out.Get(), FileBasicInfo, &basic, sizeof basic)) {
+            const std::string reason = SystemReason(LastSystemError());
             out.Close();
             DeleteFileW(tmp.c_str());
-            throw EFCreateError(path);
+            throw EFCreateError(path, reason);
         }
     }
     const HANDLE h = out.Get();

@@ -1,5 +1,6 @@
 #include "platform/Errors.h"
 #include "platform/SharedRead.h"
+#include "platform/SystemReason.h"
 #include "platform/WinText.h"
 
 namespace vel {
@@ -10,7 +11,8 @@ void ReadFileShared(const std::string& path, const std::function<char*(std::size
     const HANDLE file = CreateFileW(
         Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw EFOpenError(path);
+    if (file == INVALID_HANDLE_VALUE)
+        throw EFOpenError(path, SystemReasonFor(path, LastSystemError()));
     struct Closer {
         HANDLE h;
         ~Closer() { CloseHandle(h); }
@@ -21,7 +23,7 @@ void ReadFileShared(const std::string& path, const std::function<char*(std::size
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
         !GetFileSizeEx(file, &size)) {
-        throw EFOpenError(path);
+        throw EFOpenError(path, kReasonNotAFile);
     }
     const std::size_t total = static_cast<std::size_t>(size.QuadPart);
     char* bytes = destination(total);
@@ -30,7 +32,11 @@ void ReadFileShared(const std::string& path, const std::function<char*(std::size
         const std::size_t left = total - done;
         const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
         DWORD got = 0;
-        if (!::ReadFile(file, bytes + done, chunk, &got, nullptr) || got == 0) throw EReadError();
+        if (!::ReadFile(file, bytes + done, chunk, &got, nullptr) || got == 0) {
+            throw EReadError(path, got == 0 && GetLastError() == 0
+                                       ? kReasonShrank
+                                       : SystemReason(LastSystemError()));
+        }
         done += got;
     }
 }

@@ -6,6 +6,7 @@
 #include "core/ProjectFile.h"
 #include "platform/Errors.h"
 #include "platform/SharedRead.h"
+#include "platform/SystemReason.h"
 #include "storage/ProjectDirectory.h"
 
 namespace vel {
@@ -23,7 +24,7 @@ LoadedProject LoadProjectForReport(FileSystem& fs, const std::string& dir,
                                    const std::string& name) {
     LoadedProject project;
     project.Name = name;
-    if (!IsUsableProjectName(name)) throw EFOpenError(ProjectFileName(dir, name));
+    if (!IsUsableProjectName(name)) throw EFOpenError(ProjectFileName(dir, name), kReasonBadName);
     const std::string path = ResolveProjectFile(fs, dir, name);
     std::size_t bytes = 0;
     ReadFileShared(path, [&](std::size_t n) {

@@ -148,6 +148,7 @@ int RunReportTool(const std::vector<std::string>& args, const ReportToolContext&
             loaded.push_back(LoadProjectForReport(context.Files, o.Dir, n));
     } catch (const Exception& e) {
         err = prefix + e.what() + "\n";
+        if (!e.Detail().empty()) err += prefix + e.Detail() + "\n";
         return kToolUnreadable;
     }
 

@@ -5,6 +5,7 @@
 #include "core/ProjectFile.h"
 #include "platform/Errors.h"
 #include "platform/FileName.h"
+#include "platform/SystemReason.h"
 #include "platform/Text.h"
 
 namespace vel {
@@ -57,7 +58,8 @@ bool ProjectDirectory::ProjectExists(const std::string& name) const {
 }
 
 void ProjectDirectory::CreateProject(const std::string& name) {
-    if (!IsUsableProjectName(name)) throw EFCreateError(ProjectFileName(appDir_, name));
+    if (!IsUsableProjectName(name))
+        throw EFCreateError(ProjectFileName(appDir_, name), kReasonBadName);
     fs_.ReplaceContents(ResolveProjectFile(fs_, appDir_, name), {});
 }
 

@@ -34,7 +34,7 @@ void TSettings::SetLastProject(const std::string& name) {
 }
 
 SettingsStore::SettingsStore(FileSystem& fs, std::string appDir, AutostartStore& autostart,
-                               std::string executablePath)
+                             std::string executablePath)
     : fs_(fs),
       appDir_(std::move(appDir)),
       autostart_(autostart),
@@ -54,7 +54,10 @@ void ReadSettingsFile(FileSystem& fs, const std::string& appDir, TSettings& sett
     const std::string bytes = fs.ReadFile(path, kRecordBytes, 1);
     const std::size_t count = std::min(bytes.size(), kRecordBytes);
     std::memcpy(&settings, bytes.data(), count);
-    if (count < kRecordBytes) throw EReadError();
+    if (count < kRecordBytes) {
+        throw EReadError(path,
+                         "The file is shorter than its " + std::to_string(kRecordBytes) + " bytes");
+    }
 }
 
 void SettingsStore::ReadSettings(TSettings& settings) {
@@ -66,7 +69,7 @@ void SettingsStore::WriteSettings(const TSettings& settings) {
     // The file never holds a length the field cannot; everything else goes out as held.
     record.LastProjectLength = static_cast<std::uint8_t>(StoredLength(settings));
     fs_.ReplaceContents(SettingsFileName(),
-                    std::string_view(reinterpret_cast<const char*>(&record), kRecordBytes));
+                        std::string_view(reinterpret_cast<const char*>(&record), kRecordBytes));
 }
 
 void SettingsStore::UpdateAutostart(const TSettings& settings) {

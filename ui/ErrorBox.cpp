@@ -3,19 +3,32 @@
 #include <QMessageBox>
 #include <new>
 
+#include "platform/Errors.h"
 #include "ui/KeyboardAccess.h"
 #include "ui/WindowStyle.h"
 
 namespace vel {
 
 std::string ErrorBoxText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-    return message;
+    std::string text;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = message.find('\n', start);
+        std::string line = message.substr(start, end == std::string::npos ? end : end - start);
+        if (!line.empty() && static_cast<unsigned char>(line.back()) > '.') line += '.';
+        text += line;
+        if (end == std::string::npos) return text;
+        text += '\n';
+        start = end + 1;
+    }
 }
 
 std::string ExceptionMessage(const std::exception& e) {
     if (dynamic_cast<const std::bad_alloc*>(&e)) return "Out of memory";
-    return e.what();
+    std::string text = e.what();
+    const auto* ours = dynamic_cast<const Exception*>(&e);
+    if (ours && !ours->Detail().empty()) text += "\n" + ours->Detail();
+    return text;
 }
 
 void ShowErrorBox(const std::string& message, QWidget* parent) {

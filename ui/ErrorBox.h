@@ -10,14 +10,15 @@ class QWidget;
 
 namespace vel {
 
-// The message with "." added when its last character sorts after ".".
+// The message with "." added to each line whose last character sorts after ".".
 std::string ErrorBoxText(const std::string& message);
 
 // Stop icon, caption "Veltrum", OK. Modal; returns when the user closes it.
 void ShowErrorBox(const std::string& message, QWidget* parent = nullptr);
 
-// What the box says for an exception: its message, or "Out of memory" for an allocation
-// that failed (a huge file, say) rather than the library's "std::bad_alloc".
+// What the box says for an exception: its message, and below it on a line of its own
+// the file and the system's reason where the failure carries them; "Out of memory" for
+// an allocation that failed (a huge file, say) rather than the library's "std::bad_alloc".
 std::string ExceptionMessage(const std::exception& e);
 
 template <class Handler>

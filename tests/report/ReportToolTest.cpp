@@ -106,7 +106,9 @@ TEST_F(ReportToolTest, RefusesBadOptionsWithStatusAndReason) {
 TEST_F(ReportToolTest, AFileThatCannotBeReadNamesItsPath) {
     fs_.Ghost = true;
     EXPECT_EQ(Run({}), kToolUnreadable);
-    EXPECT_EQ(err_, "veltrum-report: Cannot open file " + dir_.File("Ghost.velp") + "\n");
+    EXPECT_EQ(err_, "veltrum-report: Cannot open file " + dir_.File("Ghost.velp") +
+                        "\nveltrum-report: " + dir_.File("Ghost.velp") +
+                        ": No such file or folder\n");
     EXPECT_TRUE(out_.empty());
     // Another project alone still reports.
     EXPECT_EQ(Run({"--project", "Beta"}), kToolOk);

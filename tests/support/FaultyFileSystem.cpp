@@ -1,6 +1,7 @@
 #include "tests/support/FaultyFileSystem.h"
 
 #include "platform/Errors.h"
+#include "platform/SystemReason.h"
 
 namespace vel::test {
 
@@ -17,14 +18,19 @@ public:
         const bool fits = data.size() <= room;
         if (!fits) data = data.substr(0, room);
         left_ -= static_cast<long long>(data.size());
+        full_ = full_ || !fits;
         return file_->Append(data) && fits;
     }
     bool Sync() override { return file_->Sync(); }
     bool Close() override { return file_->Close(); }
+    std::string FailureReason() const override {
+        return full_ ? kReasonDiskFull : file_->FailureReason();
+    }
 
 private:
     std::unique_ptr<WritableFile> file_;
     long long left_;
+    bool full_ = false;
 };
 
 }  // namespace
@@ -44,7 +50,7 @@ std::unique_ptr<FileHold> FaultyFileSystem::HoldTarget(const std::string& path) 
 }
 
 std::unique_ptr<WritableFile> FaultyFileSystem::CreateTemporaryBeside(const std::string& path,
-                                                                     std::string& tmpPath) {
+                                                                      std::string& tmpPath) {
     auto file = FileSystemWrapper::CreateTemporaryBeside(path, tmpPath);
     if (WriteBudget < 0) return file;
     return std::make_unique<BudgetedFile>(std::move(file), WriteBudget);

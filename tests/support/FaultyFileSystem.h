@@ -12,15 +12,15 @@ public:
     FaultyFileSystem() : FileSystemWrapper(DefaultFileSystem()) {}
     explicit FaultyFileSystem(FileSystem& target) : FileSystemWrapper(target) {}
 
-    // A save's file stores only this many bytes and then fails, as on a full disk;
-    // negative: writes work.
+    // A save's file stores only this many bytes and then fails, as on a full disk, and
+    // says so as the real file's failure would; negative: writes work.
     long long WriteBudget = -1;
-    bool FailReads = false;   // every read fails after opening: "Stream read error"
-    bool FailOpens = false;   // every open for reading fails: "Cannot open file"
-    bool FailCreates = false; // every replace fails to create: "Cannot create file"
+    bool FailReads = false;    // every read fails after opening: "Stream read error"
+    bool FailOpens = false;    // every open for reading fails: "Cannot open file"
+    bool FailCreates = false;  // every replace fails to create: "Cannot create file"
     bool FailRenames = false;
     bool FailDeletes = false;
-    int ReplaceCalls = 0;     // saves begun (each holds its target first)
+    int ReplaceCalls = 0;  // saves begun (each holds its target first)
 
     void ReadFileInto(const std::string& path, std::uint64_t maxBytes, std::uint64_t blockSize,
                       const std::function<char*(std::size_t)>& destination) override;

@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QTest>
-#include <QToolTip>
 #include <QTextEdit>
+#include <QToolTip>
 #include <filesystem>
 #include <memory>
 
@@ -92,7 +92,9 @@ TEST_F(MainFormProjectsTest, NewProjectCancelledOrRefusedChangesNothing) {
     EXPECT_TRUE(boxes.Seen().empty());
     Click("ButtonNewProject");  // a name the file system cannot take
     ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
-    EXPECT_EQ(boxes.Seen()[0].Text, "Cannot create file " + dir.File("a/b.velp") + ".");
+    EXPECT_EQ(boxes.Seen()[0].Text,
+              "Cannot create file " + dir.File("a/b.velp") + ".\n" + dir.File("a/b.velp") +
+                  ": The name holds a character that file names do not allow.");
     EXPECT_EQ(SortedListing(), (std::vector<std::string>{"Alpha", "Beta"}));
 }
 
@@ -203,7 +205,8 @@ TEST_F(MainFormProjectsTest, ARenameThatDoesNotHappenLeavesTheOldProjectOpen) {
     dialogs->Names = {"Delta"};
     Click("ButtonRenameProject");
     ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
-    EXPECT_EQ(boxes.Seen()[0].Text, "Cannot open file " + dir.File("Delta.velp") + ".");
+    EXPECT_EQ(boxes.Seen()[0].Text, "Cannot open file " + dir.File("Delta.velp") + ".\n" +
+                                        dir.File("Delta.velp") + ": No such file or folder.");
     EXPECT_EQ(SortedListing(), (std::vector<std::string>{"Alpha", "Beta"}));
     EXPECT_EQ(Open(), "Beta");
     EXPECT_EQ(form->List().SessionCount(), 2);
@@ -228,6 +231,7 @@ enum class Fault { Locked, DeletedBehind, MadeADirectory };
 struct FaultCase {
     const char* What;
     Fault Kind;
+    const char* Reason;  // the system's, as the box's second line gives it
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -256,7 +260,8 @@ TEST_P(ProjectFaultTest, OpeningShowsTheErrorAndTheWindowGoesOn) {
     ClickProject("Beta");
 
     ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
-    EXPECT_EQ(boxes.Seen()[0].Text, "Cannot open file " + beta + ".");
+    EXPECT_EQ(boxes.Seen()[0].Text,
+              "Cannot open file " + beta + ".\n" + beta + ": " + GetParam().Reason + ".");
     EXPECT_EQ(Open(), "Alpha");
     EXPECT_EQ(form->List().SessionCount(), 1);
     EXPECT_TRUE(form->isVisible());
@@ -280,11 +285,13 @@ TEST_P(ProjectFaultTest, OpeningShowsTheErrorAndTheWindowGoesOn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ProjectFaultTest,
-                         ::testing::Values(FaultCase{"locked by another program", Fault::Locked},
-                                           FaultCase{"deleted", Fault::DeletedBehind},
-                                           FaultCase{"made a directory", Fault::MadeADirectory}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ProjectFaultTest,
+    ::testing::Values(FaultCase{"locked by another program", Fault::Locked,
+                                "Another program has the file open"},
+                      FaultCase{"deleted", Fault::DeletedBehind, "No such file or folder"},
+                      FaultCase{"made a directory", Fault::MadeADirectory, "It is a folder"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(MainFormProjectsTest, AFailedFirstOpenLeavesNoItemSelected) {
     std::filesystem::remove(dir.File("Beta.velp"));
@@ -303,7 +310,8 @@ TEST_F(MainFormProjectsTest, ASaveOverADirectoryShowsTheErrorAndTheClockStaysIdl
     std::filesystem::create_directory(dir.File("Beta.velp"));
     Click("ButtonBeginEnd");
     ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
-    EXPECT_EQ(boxes.Seen()[0].Text, "Cannot create file " + dir.File("Beta.velp") + ".");
+    EXPECT_EQ(boxes.Seen()[0].Text, "Cannot create file " + dir.File("Beta.velp") + ".\n" +
+                                        dir.File("Beta.velp") + ": It is a folder.");
     EXPECT_FALSE(form->Counter().Running());
     EXPECT_EQ(Caption("ButtonBeginEnd"), "&Begin new session");
     EXPECT_TRUE(Enabled("ProjectList"));

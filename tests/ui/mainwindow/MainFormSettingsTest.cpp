@@ -124,8 +124,7 @@ void PrintTo(const LastProjectCase& c, std::ostream* out) {
     *out << c.What;
 }
 
-class LastProjectTest : public MainFormTest,
-                        public ::testing::WithParamInterface<LastProjectCase> {
+class LastProjectTest : public MainFormTest, public ::testing::WithParamInterface<LastProjectCase> {
 protected:
     void ReopensTheListedProject();
 };
@@ -224,8 +223,7 @@ void PrintTo(const CreateErrorCase& c, std::ostream* out) {
     *out << c.What;
 }
 
-class CreateErrorTest : public MainFormTest,
-                        public ::testing::WithParamInterface<CreateErrorCase> {
+class CreateErrorTest : public MainFormTest, public ::testing::WithParamInterface<CreateErrorCase> {
 protected:
     void ShowsTheErrorAtOnceAndKeepsTheLayoutsPlace();
 };
@@ -270,9 +268,14 @@ void CreateErrorTest::ShowsTheErrorAtOnceAndKeepsTheLayoutsPlace() {
     Create();
     held.reset();
 
+    // The message, then the file and the system's reason on a line of their own.
     std::string message = c.Message;
-    if (const auto at = message.find("%s"); at != std::string::npos) {
-        message.replace(at, 2, dir.File("Locked.velp"));
+    for (const auto& [mark, path] :
+         {std::pair<std::string, std::string>{"%settings", dir.File("settings")},
+          {"%s", dir.File("Locked.velp")}}) {
+        for (auto at = message.find(mark); at != std::string::npos; at = message.find(mark)) {
+            message.replace(at, mark.size(), path);
+        }
     }
     ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
     EXPECT_EQ(boxes.Seen()[0].Title, "Veltrum");
@@ -292,9 +295,11 @@ void CreateErrorTest::ShowsTheErrorAtOnceAndKeepsTheLayoutsPlace() {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, CreateErrorTest,
-    ::testing::Values(CreateErrorCase{"short settings file", std::string(50, '\0'), false,
-                                      "Stream read error."},
-                      CreateErrorCase{"last project locked", "", true, "Cannot open file %s."}),
+    ::testing::Values(
+        CreateErrorCase{"short settings file", std::string(50, '\0'), false,
+                        "Stream read error.\n%settings: The file is shorter than its 116 bytes."},
+        CreateErrorCase{"last project locked", "", true,
+                        "Cannot open file %s.\n%s: Another program has the file open."}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(MainFormTest, CloseWritesProjectPlaceWidthAndAutostart) {

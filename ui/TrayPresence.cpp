@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "control/CommandRules.h"
 #include "ui/AppIcons.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuardedConnect.h"
@@ -29,15 +30,21 @@ TrayPresence::TrayPresence(QWidget* window)
     menu_->addSeparator();
     ActionShowHide = menu_->addAction(QStringLiteral("Show"));
     ActionQuit = menu_->addAction(QStringLiteral("Quit"));
-    // Each passes an intent on; the window's guarded handlers do the work.
-    connect(ActionBeginEnd, &QAction::triggered, this, [this] { emit beginEndRequested(); });
-    connect(ActionPauseContinue, &QAction::triggered, this,
-            [this] { emit pauseContinueRequested(); });
-    connect(ActionShowHide, &QAction::triggered, this, [this] { emit toggleWindowRequested(); });
-    connect(ActionQuit, &QAction::triggered, this, [this] { emit quitRequested(); });
-    connect(menu_.get(), &QMenu::aboutToShow, this, [this] {
-        Guarded([this] { RefreshMenu(); }, window_);
-    });
+    items_[0] = {ActionBeginEnd, nullptr, true};
+    items_[1] = {ActionPauseContinue, nullptr, true};
+    items_[2] = {ActionShowHide, nullptr, false};
+    items_[3] = {ActionQuit, nullptr, false};
+    // Each passes the command on; the controller's guarded handlers do the work.
+    for (const Item& item : items_) {
+        QAction* shown = item.Shown;
+        connect(shown, &QAction::triggered, this, [this, shown] {
+            for (const Item& each : items_) {
+                if (each.Shown == shown) TriggerCommand(each);
+            }
+        });
+    }
+    connect(menu_.get(), &QMenu::aboutToShow, this,
+            [this] { Guarded([this] { RefreshMenu(); }, window_); });
     RefreshMenu();
     idleIcon_ = LoadPicture(AppPicture::Idle);
 }
@@ -47,15 +54,31 @@ const QIcon& TrayPresence::ActiveIcon() const {
     return activeIcon_;
 }
 
+void TrayPresence::SetCommands(QAction* beginEnd, QAction* pauseContinue, QAction* showHide,
+                               QAction* quit) {
+    items_[0].Command = beginEnd;
+    items_[1].Command = pauseContinue;
+    items_[2].Command = showHide;
+    items_[3].Command = quit;
+    RefreshMenu();
+}
+
+void TrayPresence::TriggerCommand(const Item& item) {
+    if (!item.Command) return;
+    // A dialog may have opened since the menu was drawn.
+    if (item.WaitsForDialog && state_ && state_().DialogWaits) return;
+    item.Command->trigger();
+}
+
 void TrayPresence::RefreshMenu() {
     const TrayState state = state_ ? state_() : TrayState{};
-    ActionBeginEnd->setText(state.Running ? QStringLiteral("End session")
-                                          : QStringLiteral("Begin new session"));
-    ActionBeginEnd->setEnabled(state.ProjectOpen && !state.DialogWaits);
-    ActionPauseContinue->setText(state.Running && state.Paused ? QStringLiteral("Continue")
-                                                               : QStringLiteral("Pause"));
-    ActionPauseContinue->setEnabled(state.Running && !state.DialogWaits);
-    ActionShowHide->setText(state.WindowShown ? QStringLiteral("Hide") : QStringLiteral("Show"));
+    for (const Item& item : items_) {
+        if (!item.Command) continue;
+        item.Shown->setText(
+            QString::fromStdString(WithoutMnemonic(item.Command->text().toStdString())));
+        item.Shown->setEnabled(item.Command->isEnabled() &&
+                               !(item.WaitsForDialog && state.DialogWaits));
+    }
     RefreshTip();
 }
 

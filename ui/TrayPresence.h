@@ -1,6 +1,7 @@
 #pragma once
-// The one tray icon: its two pictures, its tip, and what a click on it asks for.
-// The window decides what to do about the request.
+// The one tray icon: its two pictures, its tip, its menu of the controller's
+// commands, and what a click on it asks for. The window decides what to do about
+// the click.
 
 #include <QIcon>
 #include <QObject>
@@ -66,6 +67,10 @@ public:
     QSystemTrayIcon& Icon();
 
     void SetStateSource(std::function<TrayState()> source) { state_ = std::move(source); }
+    // The menu's items show these commands (captions without mnemonics, offered as
+    // the command is) and trigger them; the clock's two also wait while a dialog
+    // does. Until set, the items do nothing.
+    void SetCommands(QAction* beginEnd, QAction* pauseContinue, QAction* showHide, QAction* quit);
     // The menu's captions and states, and the tip, from the state now.
     void RefreshMenu();
     void RefreshTip();
@@ -76,19 +81,21 @@ public:
     QAction* ActionQuit;
 
 signals:
-    // A left click on the icon, or the menu's Show / Hide; double and middle clicks
-    // ask for nothing.
+    // A left click on the icon; double and middle clicks ask for nothing.
     void toggleWindowRequested();
-    void beginEndRequested();
-    void pauseContinueRequested();
-    // Through the window's close question and close step.
-    void quitRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Activated(QSystemTrayIcon::ActivationReason reason);
+    // What an item of the menu stands for.
+    struct Item {
+        QAction* Shown = nullptr;    // in the menu
+        QAction* Command = nullptr;  // the controller's
+        bool WaitsForDialog = false;
+    };
+    void TriggerCommand(const Item& item);
 
     QWidget* window_;
     QIcon idleIcon_;
@@ -97,9 +104,10 @@ private:
     QString tip_;
     std::unique_ptr<QMenu> menu_;
     std::function<TrayState()> state_;
+    Item items_[4];
     int ticksSinceTip_ = 0;
     QPointer<QObject> exposeWatched_;  // the window's native window until its first exposure
-    bool tipOnHover_ = false;  // Qt draws the icon itself: the tip follows the pointer
+    bool tipOnHover_ = false;          // Qt draws the icon itself: the tip follows the pointer
     bool active_ = false;
     bool added_ = false;
 };

@@ -26,6 +26,7 @@
 #include "core/DurationText.h"
 #include "platform/Text.h"
 #include "report/LiveSession.h"
+#include "ui/ActionButton.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuardedConnect.h"
 #include "ui/MessageBoxes.h"
@@ -48,10 +49,6 @@ namespace vel {
 
 namespace {
 
-constexpr const char* kBeginCaption = "&Begin new session";
-constexpr const char* kEndCaption = "&End session";
-constexpr const char* kPauseCaption = "&Pause";
-constexpr const char* kContinueCaption = "&Continue";
 constexpr const char* kMoreCaption = "&All sessions >>";
 constexpr const char* kLessCaption = "&All sessions <<";
 constexpr int kProjectItemHeight = 13;
@@ -143,11 +140,12 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 TMainForm::TMainForm(MainFormServices services, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
-      list_(services_.Files, services_.Clock, services_.AppDir),
+      control_(services_.Files, services_.Clock, services_.AppDir, this),
+      list_(control_.List()),
       projects_(services_.Files, services_.AppDir),
       settingsStore_(services_.Files, services_.AppDir, services_.Autostart,
                      services_.ExecutablePath),
-      counter_(list_, services_.Clock, *this) {
+      counter_(control_.Counter()) {
     // Until the settings have been read the record is all zero: a file that fails
     // to read leaves it so.
     static_assert(std::is_trivially_copyable_v<TSettings>);
@@ -156,8 +154,8 @@ TMainForm::TMainForm(MainFormServices services, QWidget* parent)
 
     readAhead_ = services_.ReadAhead;
     BuildLayout();
-    list_.SetView(this);
-    counter_.SetView(this);
+    control_.SetView(this);
+    control_.SetHost(this);
     // Before any window shows; the rest of the creation is skipped.
     bool created = false;
     Guarded([&] {
@@ -179,8 +177,8 @@ TMainForm::~TMainForm() {
     // FormDestroy: the icon leaves the tray with its owner.
     delete tray_;
     tray_ = nullptr;
-    list_.SetView(nullptr);
-    counter_.SetView(nullptr);
+    control_.SetView(nullptr);
+    control_.SetHost(nullptr);
 }
 
 void TMainForm::BuildLayout() {
@@ -228,8 +226,11 @@ void TMainForm::BuildLayout() {
     buttonDeleteProject_ = MakeButton(client_, "ButtonDeleteProject", "Delete", 84, 144, 77);
     buttonRenameProject_ = MakeButton(client_, "ButtonRenameProject", "Rename", 164, 144, 77);
     Place(new TopLineBevel(client_), "Bevel", 4, 176, 237, 9);
-    buttonBeginEnd_ = MakeButton(client_, "ButtonBeginEnd", kBeginCaption, 4, 184, 117);
-    buttonPauseContinue_ = MakeButton(client_, "ButtonPauseContinue", kPauseCaption, 124, 184, 117);
+    // The clock's two buttons show and trigger the controller's actions.
+    buttonBeginEnd_ = MakeButton(client_, "ButtonBeginEnd", "", 4, 184, 117);
+    FollowAction(*buttonBeginEnd_, *control_.ActionBeginEnd());
+    buttonPauseContinue_ = MakeButton(client_, "ButtonPauseContinue", "", 124, 184, 117);
+    FollowAction(*buttonPauseContinue_, *control_.ActionPauseContinue());
 
     richEdit_ = Place(new QTextEdit(client_), "RichEdit", 4, 216, 237, 65);
     richEdit_->setFrameShape(QFrame::NoFrame);
@@ -306,26 +307,10 @@ void TMainForm::BuildLayout() {
     QWidget::setTabOrder(buttonAddSession_, buttonRemoveSession_);
     QWidget::setTabOrder(buttonRemoveSession_, buttonEditSession_);
 
-    timer_ = new QTimer(this);
-    timer_->setObjectName(QStringLiteral("Timer"));
-    timer_->setInterval(1000);
-    timer_->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
-    connect(timer_, &QTimer::timeout, this, [this] { TimerTimer(); });
-
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
     mainMenuSettings_ = menuBar()->addAction(QStringLiteral("&Settings"));
     mainMenuSettings_->setObjectName(QStringLiteral("MainMenuSettings"));
-    QAction* mainMenuReport = menuBar()->addAction(QStringLiteral("&Report..."));
-    mainMenuReport->setObjectName(QStringLiteral("MainMenuReport"));
-    ConnectGuarded(mainMenuReport, &QAction::triggered, this, [this] {
-        ShowReportWindow(this, [this] {
-            auto openSessions = [this] {
-                return OpenProjectSessions(list_, counter_, services_.Clock);
-            };
-            return ReportWindowServices{services_.Files, services_.Clock,   services_.AppDir,
-                                        openSessions,    SystemUtcOffset(), {}};
-        });
-    });
+    menuBar()->addAction(control_.ActionReport());
     mainMenuAbout_ = menuBar()->addAction(QStringLiteral("About..."));
     mainMenuAbout_->setObjectName(QStringLiteral("MainMenuAbout"));
     for (QAction* action : {mainMenuSettings_, mainMenuAbout_}) {
@@ -339,8 +324,6 @@ void TMainForm::BuildLayout() {
     onClick(buttonNewProject_, &TMainForm::ButtonNewProjectClick);
     onClick(buttonDeleteProject_, &TMainForm::ButtonDeleteProjectClick);
     onClick(buttonRenameProject_, &TMainForm::ButtonRenameProjectClick);
-    onClick(buttonBeginEnd_, &TMainForm::ButtonBeginEndClick);
-    onClick(buttonPauseContinue_, &TMainForm::ButtonPauseContinueClick);
     onClick(buttonMoreLess_, &TMainForm::ButtonMoreLessClick);
     onClick(buttonAddSession_, &TMainForm::ButtonAddSessionClick);
     onClick(buttonRemoveSession_, &TMainForm::ButtonRemoveSessionClick);
@@ -520,14 +503,14 @@ void TMainForm::UpdateInfo() {
 }
 
 void TMainForm::UpdateButtons() {
+    // The clock's buttons follow their actions.
+    control_.RefreshCommands();
     const bool running = counter_.Running();
     const bool open = !list_.CurrentProject().empty();
     projectList_->setEnabled(!running);
     buttonNewProject_->setEnabled(!running);
     buttonDeleteProject_->setEnabled(!running);
     buttonRenameProject_->setEnabled(!running);
-    buttonBeginEnd_->setEnabled(open);
-    buttonPauseContinue_->setEnabled(running);
     buttonAddSession_->setEnabled(!running && open);
     buttonRemoveSession_->setEnabled(!running && open);
     buttonEditSession_->setEnabled(!running && open);
@@ -637,54 +620,43 @@ void TMainForm::ButtonRenameProjectClick() {
     list_.LoadProject(newName);
 }
 
-void TMainForm::ButtonBeginEndClick() {
-    if (counter_.Running()) {
-        counter_.End();
-        buttonBeginEnd_->setText(QString::fromLatin1(kBeginCaption));
-    } else {
-        if (list_.CurrentProject().empty()) return;
-        // The new session is listed even when its save fails: the grid must know.
-        RefillGridAfter([this] { counter_.Begin(); });
-        buttonBeginEnd_->setText(QString::fromLatin1(kEndCaption));
-    }
-    buttonPauseContinue_->setText(QString::fromLatin1(kPauseCaption));
-    // The clock has refreshed the panel and the buttons; the icon is the window's own.
-    UpdateIcon();
-}
-
-void TMainForm::ButtonPauseContinueClick() {
-    if (!counter_.Running()) return;
-    if (counter_.Paused()) {
-        counter_.Continue();
-        buttonPauseContinue_->setText(QString::fromLatin1(kPauseCaption));
-    } else {
-        counter_.Pause();
-        buttonPauseContinue_->setText(QString::fromLatin1(kContinueCaption));
-    }
-    // The clock has refreshed the panel and the buttons; the icon is the window's own.
-    UpdateIcon();
-}
-
 void TMainForm::ShowClockState() {
-    buttonBeginEnd_->setText(QString::fromLatin1(counter_.Running() ? kEndCaption : kBeginCaption));
-    buttonPauseContinue_->setText(QString::fromLatin1(
-        counter_.Running() && counter_.Paused() ? kContinueCaption : kPauseCaption));
+    control_.RefreshCommands();
     if (counter_.Running() && counter_.CurrentIndex() < list_.SessionCount())
         ShowTickedSession(counter_.CurrentIndex());
     UpdateIcon();
 }
 
 void TMainForm::TimerTimer() {
-    // A timer does not fire again while its handler runs: an error box opened
-    // here would stop the clock until the user closes it.
+    control_.TimerTimer();
+}
+
+void TMainForm::Ticked() {
+    if (tray_) tray_->Ticked();
+}
+
+void TMainForm::RunGuarded(const std::function<void()>& step) {
+    Guarded(step, this);
+}
+
+void TMainForm::ShowErrorLater(std::exception_ptr error) {
     try {
-        counter_.Tick();
-        if (tray_) tray_->Ticked();
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
         ShowErrorBoxLater(ExceptionMessage(e));
     } catch (...) {
         ShowErrorBoxLater("Unknown error");
     }
+}
+
+void TMainForm::ShowReport() {
+    ShowReportWindow(this, [this] {
+        auto openSessions = [this] {
+            return OpenProjectSessions(list_, counter_, services_.Clock);
+        };
+        return ReportWindowServices{services_.Files, services_.Clock,   services_.AppDir,
+                                    openSessions,    SystemUtcOffset(), {}};
+    });
 }
 
 void TMainForm::ShowErrorBoxLater(std::string message) {
@@ -764,7 +736,7 @@ void TMainForm::FormClose() {
     SaveProjectAndSettings();
     // Only once both are on disk: a failure above leaves the list, its count and
     // the clock as they were, and the window open.
-    timer_->stop();
+    Timer()->stop();
     list_.Clear();
     // The grid's rows went with the list: the view must be told.
     FillSessionGrid();
@@ -803,15 +775,11 @@ void TMainForm::WMTrayIcon() {
 }
 
 void TMainForm::TrayCommands() {
-    ConnectGuarded(tray_, &TrayPresence::beginEndRequested, this, [this] {
-        if (!QApplication::activeModalWidget()) ButtonBeginEndClick();
-    });
-    ConnectGuarded(tray_, &TrayPresence::pauseContinueRequested, this, [this] {
-        if (!QApplication::activeModalWidget()) ButtonPauseContinueClick();
-    });
-    // The close box's way: the close question, then the close step.
-    ConnectGuarded(tray_, &TrayPresence::quitRequested, this, [this] { close(); });
+    tray_->SetCommands(control_.ActionBeginEnd(), control_.ActionPauseContinue(),
+                       control_.ActionShowHide(), control_.ActionQuit());
     tray_->SetStateSource([this] {
+        // Show or Hide follows the window, which no clock command tells of.
+        control_.RefreshCommands();
         TrayState state;
         state.ProjectOpen = !list_.CurrentProject().empty();
         state.Project = list_.CurrentProject();
@@ -891,13 +859,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         selectedAtPress_ = item ? projectList_->row(item) : -1;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainForm::SetTicking(bool on) {
-    if (on)
-        timer_->start();
-    else
-        timer_->stop();
 }
 
 // --- Selection helpers ---

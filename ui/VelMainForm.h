@@ -1,7 +1,8 @@
 #pragma once
 // The main window: projects, the session counter's commands, the status panel and,
-// widened, the grid of the open project's sessions. It owns the session list, the
-// clock, the settings record and the tray icon for the whole run.
+// widened, the grid of the open project's sessions. It owns the commands' controller
+// (the session list and the clock), the settings record and the tray icon for the
+// whole run; its clock buttons trigger the controller's actions.
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "control/SessionControl.h"
 #include "core/Session.h"
 #include "core/SessionCounter.h"
 #include "core/SessionList.h"
@@ -71,7 +73,7 @@ public:
     virtual void ShowSettings() = 0;
 };
 
-class TMainForm final : public QMainWindow, public TimeRecordsView, private TickTimer {
+class TMainForm final : public QMainWindow, public TimeRecordsView, private ControlHost {
     Q_OBJECT
 
 public:
@@ -108,8 +110,10 @@ public:
     const SessionList& List() const { return list_; }
     const SessionCounter& Counter() const { return counter_; }
     SessionCounter& Counter() { return counter_; }
+    // The clock's commands, which the buttons, the menus and the tray trigger.
+    SessionControl& Control() { return control_; }
     // The one-second timer; others may look at the clock after each of its ticks.
-    QTimer* Timer() const { return timer_; }
+    QTimer* Timer() const { return control_.Timer(); }
     // Shows the window restored and in front, a dialog that waits on it in front of it.
     void BringToFront();
     // Captions, icon and the running row follow the clock after it changed elsewhere.
@@ -127,7 +131,7 @@ public:
     void FillSessionGrid() override;
     void ShowTickedSession(int index) override;
     void FillProjectList();
-    void UpdateIcon();
+    void UpdateIcon() override;
 
     // The timer's handler. It returns at once even when the tick fails: the error
     // box waits in a call of its own, so the timer goes on firing meanwhile.
@@ -167,6 +171,15 @@ private:
     // grid either way.
     void RefillGridAfter(const std::function<void()>& step);
 
+    // What the commands ask of the window.
+    void RunGuarded(const std::function<void()>& step) override;
+    void ShowErrorLater(std::exception_ptr error) override;
+    void Ticked() override;
+    bool WindowShown() const override { return isVisible(); }
+    void ToggleWindow() override { WMTrayIcon(); }
+    void ShowReport() override;
+    void Quit() override { close(); }
+
     // The user's choice in the project list; a project that fails to open leaves
     // the earlier one open and selected.
     void OpenChosenProject();
@@ -174,8 +187,6 @@ private:
     void ButtonNewProjectClick();
     void ButtonDeleteProjectClick();
     void ButtonRenameProjectClick();
-    void ButtonBeginEndClick();
-    void ButtonPauseContinueClick();
     void ButtonMoreLessClick();
     void ButtonAddSessionClick();
     void ButtonRemoveSessionClick();
@@ -186,8 +197,6 @@ private:
     void WMTrayIcon();
     void AppMinimize();
 
-    void SetTicking(bool on) override;
-
     QListWidgetItem* SelectedProjectItem() const;
     int SelectedSessionRow() const;
     void SelectProjectFromCode(int row);
@@ -197,11 +206,12 @@ private:
 
     MainFormServices services_;
     StartupRead* readAhead_ = nullptr;  // services_.ReadAhead while the creation runs
-    SessionList list_;
+    SessionControl control_;            // the list, the counter and the timer
+    SessionList& list_;
     ProjectDirectory projects_;
     SettingsStore settingsStore_;
     TSettings settings_;
-    SessionCounter counter_;
+    SessionCounter& counter_;
     std::unique_ptr<MainFormDialogs> dialogs_;
     // Built when asked for: a tick of the hidden window builds no text.
     mutable std::string statusRtf_;
@@ -226,7 +236,6 @@ private:
     QPushButton* buttonAddSession_ = nullptr;
     QPushButton* buttonRemoveSession_ = nullptr;
     QPushButton* buttonEditSession_ = nullptr;
-    QTimer* timer_ = nullptr;
     QAction* mainMenuSettings_ = nullptr;
     QAction* mainMenuAbout_ = nullptr;
 

@@ -1,0 +1,111 @@
+#pragma once
+// The one home of the clock's commands: owns the open project's session list, the
+// session counter and its one-second timer, and offers each command once as a
+// QAction whose enabled state and caption follow the state. The window's buttons,
+// the menu bar, the tray menu and the commands that come from outside all trigger
+// these actions or call the commands below. Plain Qt: no widgets.
+
+#include <QObject>
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "control/CommandRules.h"
+#include "core/SessionCounter.h"
+#include "core/SessionList.h"
+#include "core/TimeRecordsView.h"
+#include "platform/DateTime.h"
+#include "platform/FileSystem.h"
+
+class QAction;
+class QTimer;
+
+namespace vel {
+
+// What the commands ask of the window that shows them.
+class ControlHost {
+public:
+    virtual ~ControlHost() = default;
+    // Runs step; a failure is shown to the user over the window and ends there.
+    virtual void RunGuarded(const std::function<void()>& step) = 0;
+    // A tick's failure, shown after the tick has returned, so the timer goes on.
+    virtual void ShowErrorLater(std::exception_ptr error) = 0;
+    // After each successful tick.
+    virtual void Ticked() = 0;
+    // After every clock command: the icon shows whether a session counts.
+    virtual void UpdateIcon() = 0;
+    virtual bool WindowShown() const = 0;
+    virtual void ToggleWindow() = 0;
+    virtual void ShowReport() = 0;
+    // The close box's way: the close question, then the close step.
+    virtual void Quit() = 0;
+};
+
+class SessionControl final : public QObject, public TimeRecordsView, private TickTimer {
+    Q_OBJECT
+
+public:
+    SessionControl(FileSystem& files, const Clock& clock, const std::string& appDir,
+                   QObject* parent = nullptr);
+    ~SessionControl() override;
+
+    // view shows the list and the clock; host carries out what only the window can.
+    // Either may be null (nothing is shown, errors are dropped).
+    void SetView(TimeRecordsView* view) { view_ = view; }
+    void SetHost(ControlHost* host) {
+        host_ = host;
+        RefreshCommands();
+    }
+
+    SessionList& List() { return list_; }
+    const SessionList& List() const { return list_; }
+    SessionCounter& Counter() { return counter_; }
+    const SessionCounter& Counter() const { return counter_; }
+    QTimer* Timer() const { return timer_; }
+
+    QAction* ActionBeginEnd() const { return actions_[int(Command::BeginEnd)]; }
+    QAction* ActionPauseContinue() const { return actions_[int(Command::PauseContinue)]; }
+    QAction* ActionToggle() const { return actions_[int(Command::Toggle)]; }
+    QAction* ActionShowHide() const { return actions_[int(Command::ShowHide)]; }
+    QAction* ActionReport() const { return actions_[int(Command::Report)]; }
+    QAction* ActionQuit() const { return actions_[int(Command::Quit)]; }
+    QAction* ActionOf(Command command) const { return actions_[int(command)]; }
+
+    CommandState State() const;
+    // Every action's caption and enabled state from the state now.
+    void RefreshCommands();
+
+    // The commands themselves. Each throws what the clock or the list throws, leaving
+    // the state the counter describes; a command that is not offered now does nothing.
+    void BeginEnd();
+    void PauseContinue();
+    // Begins when idle, pauses while counting, continues while held.
+    void Toggle();
+
+    // The timer's handler: it returns at once even when the tick fails, the error
+    // going to the host's ShowErrorLater.
+    void TimerTimer();
+
+    // The core's view calls pass through here, so the actions follow every change.
+    void UpdateInfo() override;
+    void UpdateButtons() override;
+    void FillSessionGrid() override;
+    void ShowTickedSession(int index) override;
+
+private:
+    void SetTicking(bool on) override;
+    // Runs a step that may fail after the session list changed, and refills the
+    // grid either way.
+    void RefillGridAfter(const std::function<void()>& step);
+    void CommandDone();
+    void Trigger(Command command);
+
+    SessionList list_;
+    SessionCounter counter_;
+    QTimer* timer_ = nullptr;
+    QAction* actions_[6] = {};
+    TimeRecordsView* view_ = nullptr;
+    ControlHost* host_ = nullptr;
+};
+
+}  // namespace vel

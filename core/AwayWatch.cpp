@@ -29,16 +29,27 @@ bool AwayWatch::Tick() {
         if (detector_.Observing()) detector_.Stop();
         return false;
     }
-    // A new counting stretch (begin, continue): nothing before it was away.
+    // A new counting stretch (begin, continue): nothing before it was away. What
+    // waits from another session went with that session's end.
     if (!detector_.Observing() || counter_.SegmentSteadyStart() != stretch_) {
+        if (counter_.SessionSerial() != session_) detector_.Stop();
+        session_ = counter_.SessionSerial();
         stretch_ = counter_.SegmentSteadyStart();
         detector_.Start(Seconds(stretch_));
     }
     return detector_.Observe(Seconds(time_.Steady()));
 }
 
+bool AwayWatch::InWatchedSession() const {
+    return counter_.Running() && counter_.SessionSerial() == session_;
+}
+
+bool AwayWatch::Waiting() const {
+    return detector_.Waiting() && InWatchedSession();
+}
+
 AwayStretch AwayWatch::FirstWaiting() const {
-    if (!detector_.Waiting()) return {};
+    if (!Waiting()) return {};
     const Absence& a = detector_.FirstWaiting();
     const double now = Seconds(time_.Steady());
     const TDateTime wall = time_.Now();
@@ -47,9 +58,19 @@ AwayStretch AwayWatch::FirstWaiting() const {
 }
 
 void AwayWatch::Answer(AwayChoice choice) {
+    // The session the absence was seen in has ended (another may count by now): its
+    // absences went with it, and the answer changes nothing.
+    if (!InWatchedSession()) {
+        detector_.Stop();
+        return;
+    }
     if (!detector_.Waiting()) return;
     const Absence absence = detector_.FirstWaiting();
     detector_.Answered(choice == AwayChoice::DiscardAndPause);
+    // Held since the absence was seen: the hold is there already, the stretch goes.
+    if (choice == AwayChoice::DiscardAndPause && !counter_.Counting()) {
+        choice = AwayChoice::Discard;
+    }
     switch (choice) {
         case AwayChoice::Keep:
             // Saved all the same: the file holds the length the user has just seen.

@@ -30,21 +30,27 @@ public:
     // for an answer. While the clock does not count, nothing is watched and nothing waits.
     bool Tick();
 
-    bool Waiting() const { return detector_.Waiting(); }
+    // Only while the session the absences were seen in still runs (counting or held).
+    bool Waiting() const;
     // The first absence that waits, dated on today's wall clock.
     AwayStretch FirstWaiting() const;
 
     // The answer about the first waiting absence. It is taken off the waiting ones
-    // before the session changes, so a failed save (thrown) does not ask again.
+    // before the session changes, so a failed save (thrown) does not ask again. Once
+    // that session has ended it changes nothing; while it is held, "discard and
+    // pause" takes the stretch off as "discard" does.
     void Answer(AwayChoice choice);
 
     const AwayDetector& Detector() const { return detector_; }
 
 private:
+    bool InWatchedSession() const;
+
     SessionCounter& counter_;
     const Clock& time_;
     AwayDetector detector_;
     SteadyTime stretch_{0};
+    unsigned session_ = 0;  // the counter's SessionSerial the absences belong to
 };
 
 }  // namespace vel

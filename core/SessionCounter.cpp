@@ -19,6 +19,7 @@ void SessionCounter::Begin() {
     // Both readings of the same instant: the wall clock dates the session, the steady
     // clock measures it.
     const SteadyTime steady = clock_.Steady();
+    ++sessionSerial_;
     const int index = list_.InsertSession(TSession{clock_.Now(), 0});
     currentIndex_ = index;
     segmentStart_ = list_.Sessions()[static_cast<std::size_t>(index)].SessionBegin;

@@ -36,6 +36,8 @@ public:
     double LengthBeforeSegment() const { return lengthBeforeSegment_; }
     // The steady reading the counting stretch began at (begin, continue).
     SteadyTime SegmentSteadyStart() const { return segmentSteadyStart_; }
+    // Changes with every Begin: tells one running session from the next.
+    unsigned SessionSerial() const { return sessionSerial_; }
 
     // Each command stops at a failing save or load and leaves the state described
     // beside it; the error propagates.
@@ -68,8 +70,9 @@ private:
     TDateTime segmentStart_ = 0;
     SteadyTime segmentSteadyStart_{0};  // what the segment's length is measured from
     double lengthBeforeSegment_ = 0;
-    std::string quietSaveError_;       // the autosave failure already reported
-    SteadyTime quietLastSave_{0};      // LastSaveSteady when it was reported; a later save clears it
+    unsigned sessionSerial_ = 0;
+    std::string quietSaveError_;   // the autosave failure already reported
+    SteadyTime quietLastSave_{0};  // LastSaveSteady when it was reported; a later save clears it
 
     void ShowCommandDone();
 };

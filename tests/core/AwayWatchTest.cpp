@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -51,7 +52,9 @@ protected:
         idle_.Seconds = *idle_.Seconds + seconds;
     }
 
-    double StoredLength() const { return DecodeSessions(dir_.Read("Work.velp")).at(0).SessionLength; }
+    double StoredLength() const {
+        return DecodeSessions(dir_.Read("Work.velp")).at(0).SessionLength;
+    }
     double Length() const { return list_.Sessions().at(0).SessionLength; }
 
     test::TempDir dir_;
@@ -202,6 +205,73 @@ TEST_F(AwayWatchTest, AFailedSaveKeepsTheAnswerForTheNextSaveAndDoesNotAskAgain)
     TickFor(1, false);
     counter_.End();
     EXPECT_NEAR(StoredLength(), 105 * kOneSecond, kNear);
+}
+
+// The answer belongs to the session the absence was seen in: it still applies after a
+// pause (and a continue) of that session, never to the next session.
+TEST_F(AwayWatchTest, TheAnswerActsOnlyOnTheSessionItWasAskedAbout) {
+    const struct {
+        const char* What;
+        std::function<void()> Between;
+        AwayChoice Choice;
+        bool StillWaiting;
+        double FirstSeconds;    // the stored length of the session of the absence
+        double CurrentSeconds;  // the running session's length after the answer; <0: none
+    } cases[] = {
+        {"ended", [this] { counter_.End(); }, AwayChoice::Discard, false, 1305, -1},
+        {"ended, another begun",
+         [this] {
+             counter_.End();
+             counter_.Begin();
+             TickFor(5, false);
+         },
+         AwayChoice::Discard, false, 1305, 5},
+        {"ended, another begun, its first tick not yet come",
+         [this] {
+             counter_.End();
+             time_.AdvanceSeconds(3);
+             counter_.Begin();
+         },
+         AwayChoice::DiscardAndPause, false, 1305, 0},
+        {"held", [this] { counter_.Pause(); }, AwayChoice::Discard, true, 104, 104},
+        {"held, then discard and pause", [this] { counter_.Pause(); }, AwayChoice::DiscardAndPause,
+         true, 104, 104},
+        {"held and continued",
+         [this] {
+             counter_.Pause();
+             counter_.Continue();
+             TickFor(5, false);
+         },
+         AwayChoice::Discard, true, 109, 109},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        dir_.Write("Work.velp", RecordBytes({}));
+        list_.LoadProject("Work");
+        counter_.Begin();
+        TickFor(100, false);
+        TickFor(1200, true);
+        TickFor(5, false);
+        ASSERT_TRUE(watch_.Waiting());
+
+        c.Between();
+        EXPECT_EQ(watch_.Waiting(), c.StillWaiting);
+        const bool held = counter_.Paused();
+        watch_.Answer(c.Choice);
+        EXPECT_FALSE(watch_.Waiting());
+        EXPECT_EQ(counter_.Paused(), held);
+        const std::vector<TSession> stored = DecodeSessions(dir_.Read("Work.velp"));
+        ASSERT_FALSE(stored.empty());
+        EXPECT_NEAR(stored.front().SessionLength, c.FirstSeconds * kOneSecond, kNear);
+        if (c.CurrentSeconds >= 0) {
+            ASSERT_TRUE(counter_.Running());
+            EXPECT_NEAR(list_.Sessions()
+                            .at(static_cast<std::size_t>(counter_.CurrentIndex()))
+                            .SessionLength,
+                        c.CurrentSeconds * kOneSecond, kNear);
+        }
+        if (counter_.Running()) counter_.End();
+    }
 }
 
 }  // namespace

@@ -387,5 +387,35 @@ TEST_F(SessionCounterTest, ASaveElsewhereEndsTheQuietToo) {
     ExpectThrows([&] { counter_.Tick(); }, CreateError());
 }
 
+// A span to take off that is longer than the session has counted, or negative, leaves
+// a length between zero and what was counted, and counting goes on from there.
+TEST_F(SessionCounterTest, DiscardIsClampedToWhatTheSessionCounted) {
+    const struct {
+        const char* What;
+        bool Held;
+        double SpanSeconds;
+        double LeftSeconds;
+    } cases[] = {
+        {"counting, longer than the session", false, 5000, 0},
+        {"held, longer than the session", true, 5000, 0},
+        {"counting, negative", false, -50, 30},
+        {"counting, part of it", false, 10, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        OpenWith({});
+        counter_.Begin();
+        TickFor(30);
+        if (c.Held) counter_.Pause();
+        counter_.Discard(c.SpanSeconds * kOneSecond);
+        EXPECT_NEAR(RunningLength(), c.LeftSeconds * kOneSecond, 1e-9);
+        EXPECT_NEAR(Stored().back().SessionLength, c.LeftSeconds * kOneSecond, 1e-9);
+        if (c.Held) counter_.Continue();
+        TickFor(5);
+        EXPECT_NEAR(RunningLength(), (c.LeftSeconds + 5) * kOneSecond, 1e-9);
+        counter_.End();
+    }
+}
+
 }  // namespace
 }  // namespace vel

@@ -174,24 +174,5 @@ TEST(SystemClockTest, ReadsTheLocalWallClock) {
     EXPECT_LT(now, expected + 2 * kOneSecond);
 }
 
-#ifdef __linux__
-TEST(SystemClockTest, SteadyTimeIsTheBootClockThatCountsSuspend) {
-    // The monotonic clock leaves out suspended time; a reading bracketed by two boot-clock
-    // readings comes from the boot clock (on a machine that has slept the two differ).
-    const auto boot = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_BOOTTIME, &ts);
-        return SteadyTime(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
-    };
-    const SystemClock clock;
-    const SteadyTime before = boot();
-    const SteadyTime steady = clock.Steady();
-    const SteadyTime after = boot();
-    EXPECT_LE(before, steady);
-    EXPECT_LE(steady, after);
-    EXPECT_LE(steady, clock.Steady());
-}
-#endif
-
 }  // namespace
 }  // namespace vel

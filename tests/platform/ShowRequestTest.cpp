@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,35 @@ bool SendRaw(const std::string& dir, const std::string& bytes) {
     return n == static_cast<ssize_t>(bytes.size());
 }
 
+// Sends the request with the credentials given. The kernel lets only a sender with
+// the right to change its user (root) name a user other than its own.
+bool SendAs(const std::string& dir, uid_t uid, gid_t gid) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = dir + "veltrum-show";
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    char request[] = "show";
+    iovec io{request, 4};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))] = {};
+    msghdr message{};
+    message.msg_name = &address;
+    message.msg_namelen = sizeof address;
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_CREDENTIALS;
+    header->cmsg_len = CMSG_LEN(sizeof(ucred));
+    const ucred credentials{::getpid(), uid, gid};
+    std::memcpy(CMSG_DATA(header), &credentials, sizeof credentials);
+    const ssize_t n = ::sendmsg(fd, &message, MSG_DONTWAIT);
+    ::close(fd);
+    return n == 4;
+}
+
 TEST(ShowRequest, TheRequestArrivesAndIsTakenOnce) {
     test::TempDir dir;
     ShowRequestChannel channel(dir.Path());
@@ -43,6 +73,23 @@ TEST(ShowRequest, TheRequestArrivesAndIsTakenOnce) {
     ASSERT_EQ(::lstat(dir.File("veltrum-show").c_str(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+TEST(ShowRequest, ARequestFromAnotherUserIsDropped) {
+    test::TempDir dir;
+    ShowRequestChannel channel(dir.Path());
+    ASSERT_TRUE(channel.Listening());
+    // The same user's request, sent the same way, counts...
+    ASSERT_TRUE(SendAs(dir.Path(), ::geteuid(), ::getegid()));
+    EXPECT_TRUE(channel.TakeRequests());
+    // ...another user's does not, even root's own socket being open to it.
+    for (const uid_t other : {uid_t{1}, uid_t{65534}}) {
+        if (!SendAs(dir.Path(), other, 65534)) {
+            if (errno == EPERM) GTEST_SKIP() << "only root can send under another user's id";
+            FAIL() << std::strerror(errno);
+        }
+        EXPECT_FALSE(channel.TakeRequests()) << "uid " << other;
+    }
 }
 
 TEST(ShowRequest, AnythingButTheOneRequestIsReadAndDropped) {

@@ -84,13 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ProjectDirectoryTest : public ::testing::Test {
 protected:
-    TempDir dir_;
+    // A name that slips through the name check with "../" writes into outer_.
+    TempDir outer_;
+    TempDir dir_{outer_, "projects"};
     test::FaultyFileSystem fs_;
     ProjectDirectory projects_{fs_, dir_.Path()};
 };
 
 TEST_F(ProjectDirectoryTest, ExistenceCountsEverythingButFolders) {
-    TempDir outside;
+    TempDir outside{outer_, "outside"};
     outside.Write("elsewhere.velp", "x");
     dir_.Write("file.velp", "");
     dir_.Write("Upper.VELP", "");
@@ -111,7 +113,7 @@ TEST_F(ProjectDirectoryTest, ExistenceCountsEverythingButFolders) {
         {"dangling", true},  // a link stands there, so the name is taken
         {"missing", false},
         {"sub/inner", false},  // a name with "/" is never a project
-        {"../" + fs::path(outside.Path()).parent_path().filename().string() + "/elsewhere", false},
+        {"../outside/elsewhere", false},
         {std::string("file\0x", 6), false},
     };
     for (const Case& c : cases) {
@@ -151,7 +153,7 @@ TEST_F(ProjectDirectoryTest, CreateRefusesUnusableNamesWithThePathAsBuilt) {
         }
     }
     EXPECT_TRUE(fs::is_empty(dir_.File("sub")));
-    EXPECT_FALSE(fs::exists(fs::path(dir_.Path()).parent_path().parent_path() / "x.velp"));
+    EXPECT_FALSE(outer_.Exists("x.velp"));
     EXPECT_EQ(fs_.ReplaceCalls, 0);
 }
 
@@ -208,11 +210,10 @@ TEST_F(ProjectDirectoryTest, DeleteRemovesTheFileOfEitherSpelling) {
 }
 
 TEST_F(ProjectDirectoryTest, DeleteIgnoresUnusableNames) {
-    TempDir other;
+    TempDir other{outer_, "other"};
     other.Write("victim.velp", "data");
     dir_.Write("a.velp", "");
-    const std::string up = "../" + fs::path(other.Path()).parent_path().filename().string();
-    projects_.DeleteProject(up + "/victim");
+    projects_.DeleteProject("../other/victim");
     projects_.DeleteProject(std::string("a.velp\0", 7));
     EXPECT_EQ(other.Read("victim.velp"), "data");
     EXPECT_TRUE(dir_.Exists("a.velp"));

@@ -10,6 +10,12 @@ namespace vel::test {
 
 TempDir::TempDir() : path_(MakeFreshFolder() + "/") {}
 
+TempDir::TempDir(const TempDir& parent, std::string_view name) : path_(parent.File(name) + "/") {
+    if (!std::filesystem::create_directory(parent.File(name))) {
+        throw std::runtime_error("cannot make the folder " + parent.File(name));
+    }
+}
+
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

@@ -13,6 +13,9 @@ std::string MakeFreshFolder();
 class TempDir {
 public:
     TempDir();
+    // A new folder named name inside parent, removed with everything in it: what a
+    // test writes beside it by mistake lands in parent, not in the shared temporary folder.
+    TempDir(const TempDir& parent, std::string_view name);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

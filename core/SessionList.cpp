@@ -91,9 +91,56 @@ void SessionList::OpenRead(ProjectRead read) {
     // Unless summed ahead, the total waits until it is first asked for: a load
     // costs its read.
     total_ = read.Summed ? std::optional<ExactSum>(read.Total) : std::nullopt;
+    notes_.Clear();
+    notesPending_ = true;
+    notesDirty_ = false;
+    notesWritable_ = true;
     currentProject_ = std::move(read.Name);
     currentFile_ = std::move(read.File);
     RefreshView();
+}
+
+void SessionList::ReadNotes() const {
+    if (!notesPending_) return;
+    notesPending_ = false;
+    const std::string file = NotesFileName();
+    vel::NotesRead read = vel::ReadNotes(fs_, file);
+    std::size_t orphans = 0;
+    notes_ = BindNotes(std::span<const TSession>(sessions_.data(), sessions_.size()),
+                       std::move(read.Records), orphans);
+    // The next save writes the file without them.
+    notesDirty_ = orphans > 0;
+    if (read.Problem.empty()) return;
+    const std::string aside = KeepNotesAside(fs_, file);
+    notesWritable_ = !aside.empty();
+    if (view_)
+        view_->NotesLeftOut("The notes of project '" + currentProject_ + "' could not be read: " +
+                            read.Problem + ". The project goes on without them; " +
+                            (aside.empty() ? "the file stays as it is and no note is saved into it"
+                                           : "the file is kept as " + aside));
+}
+
+std::string SessionList::NotesFileName() const {
+    return vel::NotesFileName(appDir_, currentProject_);
+}
+
+void SessionList::SetNote(int index, const std::string& text) {
+    assert(index >= 0 && index < SessionCount());
+    ReadNotes();
+    if (std::string problem = NoteTextProblem(text); !problem.empty()) throw Exception(problem);
+    if (notes_.Note(index) == text) return;
+    notes_.Set(index, text);
+    notesDirty_ = true;
+}
+
+int SessionList::ReplaceSession(int index, TSession edited) {
+    assert(index >= 0 && index < SessionCount());
+    ReadNotes();
+    std::string note = notes_.Take(index);
+    DeleteSession(index);
+    const int at = InsertSession(edited);
+    if (!note.empty()) notes_.Set(at, std::move(note));
+    return at;
 }
 
 void SessionList::RefreshView() {
@@ -111,11 +158,22 @@ void SessionList::SaveProject() {
     }
     // The file it was read from, so "Name.VELP" stays that file.
     fs_.ReplaceContents(currentFile_, RecordBytes(sessions_));
+    if (notesDirty_ && notesWritable_) {
+        const std::string file = NotesFileName();
+        // No notes and no file: nothing to write.
+        if (!notes_.Empty() || fs_.FileExists(file))
+            fs_.ReplaceContents(
+                file, EncodeNotes(NoteRecords(
+                          std::span<const TSession>(sessions_.data(), sessions_.size()), notes_)));
+        notesDirty_ = false;
+    }
     lastSave_ = clock_.Now();
     lastSaveSteady_ = clock_.Steady();
 }
 
 int SessionList::InsertSession(TSession session) {
+    // The notes are bound to the list as it was read.
+    ReadNotes();
     // A scan, not a binary search: a file read out of order keeps its order, and the
     // session still goes in front of the first begin that is not earlier.
     const auto at = std::find_if(sessions_.begin(), sessions_.end(), [&](const TSession& s) {
@@ -123,14 +181,23 @@ int SessionList::InsertSession(TSession session) {
     });
     const auto index = at - sessions_.begin();
     sessions_.insert(at, session);
+    if (!notes_.Empty()) {
+        notes_.Inserted(static_cast<int>(index));
+        notesDirty_ = true;
+    }
     if (total_) total_->Add(session.SessionLength);
     return static_cast<int>(index);
 }
 
 void SessionList::DeleteSession(int index) {
     assert(index >= 0 && index < SessionCount());
+    ReadNotes();
     if (total_) total_->Remove(sessions_[static_cast<std::size_t>(index)].SessionLength);
     sessions_.erase(sessions_.begin() + index);
+    if (!notes_.Empty()) {
+        notes_.Erased(index);
+        notesDirty_ = true;
+    }
 }
 
 void SessionList::SetSessionLength(int index, double length) {
@@ -154,6 +221,10 @@ void SessionList::Clear() {
     total_ = ExactSum();
     currentProject_.clear();
     currentFile_.clear();
+    notes_.Clear();
+    notesPending_ = false;
+    notesDirty_ = false;
+    notesWritable_ = true;
 }
 
 }  // namespace vel

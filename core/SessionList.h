@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/ExactSum.h"
+#include "core/NotesStore.h"
 #include "core/Session.h"
+#include "core/SessionNotes.h"
 #include "core/TimeRecordsView.h"
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
@@ -83,15 +85,21 @@ public:
 
     // Makes name the open project and reads its file ("" closes the project), then
     // refreshes the view. On failure nothing changes: the earlier project, list
-    // and LastSave stay as they were, and the error propagates.
+    // and LastSave stay as they were, and the error propagates. A notes file that
+    // cannot be read never fails the load nor the reading of the notes: the project
+    // goes on without its notes, the file is moved aside (KeepNotesAside) and never
+    // written over, and the view is told (NotesLeftOut). Notes whose session is gone
+    // are left out.
     void LoadProject(const std::string& name);
     // LoadProject(read.Name) with its file already read: read.Error is thrown with
     // nothing changed, as LoadProject's failure.
     void OpenRead(ProjectRead read);
 
     // Writes the list to the open project's file and stamps LastSave and
-    // LastSaveSteady; nothing when no project is open. On failure the file keeps its
-    // earlier content and both stamps their old values.
+    // LastSaveSteady; nothing when no project is open. The notes file follows when
+    // its notes changed, after the project file. On failure each file keeps its
+    // earlier content and both stamps their old values; notes not written are
+    // written by the next save.
     void SaveProject();
 
     // Puts a session in front of the first one whose begin is not earlier; returns its index.
@@ -102,6 +110,32 @@ public:
 
     // Rewrites one session's length in place (the clock's tick); 0 <= index < SessionCount().
     void SetSessionLength(int index, double length);
+
+    // Replaces session index by edited, which then takes its sorted place as a
+    // delete and an insert would; the note goes with it. Returns its new index.
+    int ReplaceSession(int index, TSession edited);
+
+    // The notes are read from the notes file when first asked for (by any call
+    // below, or by a change of the list), not by the load: opening a project costs
+    // its own read alone. ReadNotes reads them now; nothing once they are read.
+    // What a notes file that cannot be read leads to, see LoadProject.
+    void ReadNotes() const;
+    bool NotesLoaded() const { return !notesPending_; }
+
+    // The note of session index (0 <= index < SessionCount()); "" for none.
+    const std::string& Note(int index) const {
+        ReadNotes();
+        return notes_.Note(index);
+    }
+    const SessionNotes& Notes() const {
+        ReadNotes();
+        return notes_;
+    }
+    // Sets the note of session index ("" removes it); the next save writes it.
+    // Throws Exception with NoteTextProblem's words for text that cannot be a
+    // note, changing nothing.
+    void SetNote(int index, const std::string& text);
+    std::string NotesFileName() const;
 
     // Sum of the lengths (see ExactSum); 0 for an empty list. Summed when first
     // asked for after a load, then kept up to date by every change, so a tick's
@@ -124,6 +158,12 @@ private:
     // The sum of sessions_' lengths; none after a load until it is asked for, and
     // summed afresh then or when Stale.
     mutable std::optional<ExactSum> total_ = ExactSum();
+    // Read on first use (ReadNotes), hence mutable.
+    mutable SessionNotes notes_;
+    mutable bool notesPending_ = false;  // the open project's notes file is not read yet
+    mutable bool notesDirty_ = false;    // notes_ differ from the notes file
+    // False while a notes file that could not be read could not be moved aside either.
+    mutable bool notesWritable_ = true;
     void RefreshView();
 };
 

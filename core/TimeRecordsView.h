@@ -2,6 +2,8 @@
 // What the time records ask of the window that shows them. The main window
 // implements it; tests record the calls.
 
+#include <string>
+
 namespace vel {
 
 class TimeRecordsView {
@@ -13,6 +15,9 @@ public:
     // A tick changed the length of session index only: refresh that row, select
     // grid row index + 1 and scroll it into view.
     virtual void ShowTickedSession(int index) = 0;
+    // The project opened without the notes of its notes file; message says why
+    // and where the file is now, in words for the user.
+    virtual void NotesLeftOut(const std::string& message) { (void)message; }
 };
 
 }  // namespace vel

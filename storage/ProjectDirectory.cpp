@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/NotesFile.h"
+#include "core/NotesStore.h"
 #include "core/ProjectFile.h"
 #include "platform/Errors.h"
 #include "platform/FileName.h"
@@ -61,11 +63,14 @@ void ProjectDirectory::CreateProject(const std::string& name) {
     if (!IsUsableProjectName(name))
         throw EFCreateError(ProjectFileName(appDir_, name), kReasonBadName);
     fs_.ReplaceContents(ResolveProjectFile(fs_, appDir_, name), {});
+    // An emptied project has no session left to note.
+    fs_.RemoveFile(NotesFileName(appDir_, name));
 }
 
 void ProjectDirectory::DeleteProject(const std::string& name) {
     if (!IsUsableProjectName(name)) return;
-    fs_.RemoveFile(ResolveProjectFile(fs_, appDir_, name));
+    if (fs_.RemoveFile(ResolveProjectFile(fs_, appDir_, name)))
+        fs_.RemoveFile(NotesFileName(appDir_, name));
 }
 
 void ProjectDirectory::RenameProject(const std::string& oldName, const std::string& newName) {
@@ -73,8 +78,16 @@ void ProjectDirectory::RenameProject(const std::string& oldName, const std::stri
     // A target under another spelling of the extension counts as taken, as it would on
     // Windows; the exact target is guarded by the rename itself, even against a race.
     if (fs_.FileExists(ResolveProjectFile(fs_, appDir_, newName))) return;
-    fs_.RenameNoReplace(ResolveProjectFile(fs_, appDir_, oldName),
-                        ProjectFileName(appDir_, newName));
+    if (!fs_.RenameNoReplace(ResolveProjectFile(fs_, appDir_, oldName),
+                             ProjectFileName(appDir_, newName)))
+        return;
+    // The notes go with their project. Notes left under the new name by a project
+    // deleted without them would be taken for its notes: they are moved aside first.
+    const std::string notes = NotesFileName(appDir_, oldName);
+    const std::string renamed = NotesFileName(appDir_, newName);
+    if (!fs_.FileExists(notes)) return;
+    if (fs_.FileExists(renamed)) KeepNotesAside(fs_, renamed);
+    fs_.RenameNoReplace(notes, renamed);
 }
 
 }  // namespace vel

@@ -30,6 +30,9 @@ public:
     // Whether anything but a directory stands at the project's file name.
     bool ProjectExists(const std::string& name) const;
 
+    // A project's notes file (NotesFile.h) goes with it: emptied with it, deleted
+    // with it, renamed with it.
+
     // Creates the project's file empty (emptying an existing one).
     // Throws EFCreateError with the file's path when it cannot be made.
     void CreateProject(const std::string& name);

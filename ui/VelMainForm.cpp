@@ -527,6 +527,16 @@ void TMainForm::FillSessionGrid() {
     }
     gridModel_->Refill();
     SelectSessionRow(std::clamp(selected, 0, gridModel_->rowCount() - 1));
+    // The notes are read once the project shows, so they never hold its opening up.
+    if (!list_.NotesLoaded())
+        QMetaObject::invokeMethod(
+            this, [this] { Guarded([this] { list_.ReadNotes(); }, this); }, Qt::QueuedConnection);
+}
+
+void TMainForm::NotesLeftOut(const std::string& message) {
+    // Told from inside a load or a change of the list: the box waits for it to end.
+    QMetaObject::invokeMethod(
+        this, [this, message] { WarningBox(message, this); }, Qt::QueuedConnection);
 }
 
 void TMainForm::RefillGridAfter(const std::function<void()>& step) {
@@ -701,9 +711,8 @@ void TMainForm::ButtonEditSessionClick() {
     const TSession shown = list_.Sessions()[static_cast<std::size_t>(i)];
     TSession edited{};
     if (!dialogs_->AskEditedSession(shown, edited)) return;
-    // Delete and insert, so the edited session takes its sorted place.
-    list_.DeleteSession(i);
-    list_.InsertSession(edited);
+    // Deleted and inserted, so the edited session takes its sorted place; its note goes along.
+    list_.ReplaceSession(i, edited);
     RefillGridAfter([this] { list_.SaveProject(); });
     UpdateInfo();
 }

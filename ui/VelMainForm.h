@@ -130,6 +130,7 @@ public:
     void UpdateButtons() override;
     void FillSessionGrid() override;
     void ShowTickedSession(int index) override;
+    void NotesLeftOut(const std::string& message) override;
     void FillProjectList();
     void UpdateIcon() override;
 

@@ -22,6 +22,9 @@ public:
     void ShowTickedSession(int index) override {
         Calls.push_back("ShowTickedSession " + std::to_string(index));
     }
+    void NotesLeftOut(const std::string& message) override {
+        Calls.push_back("NotesLeftOut " + message);
+    }
 };
 
 class RecordingTimer final : public TickTimer {

@@ -171,4 +171,8 @@ void SessionControl::ShowTickedSession(int index) {
     if (view_) view_->ShowTickedSession(index);
 }
 
+void SessionControl::NotesLeftOut(const std::string& message) {
+    if (view_) view_->NotesLeftOut(message);
+}
+
 }  // namespace vel

@@ -91,6 +91,7 @@ public:
     void UpdateButtons() override;
     void FillSessionGrid() override;
     void ShowTickedSession(int index) override;
+    void NotesLeftOut(const std::string& message) override;
 
 private:
     void SetTicking(bool on) override;

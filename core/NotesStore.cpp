@@ -18,6 +18,10 @@ NotesRead Decode(FileSystem& fs, const std::string& path,
     } catch (const ENotesFormatError& e) {
         notes.Records.clear();
         notes.Problem = path + " is damaged (" + e.what() + ")";
+    } catch (const Exception& e) {
+        notes.Records.clear();
+        notes.Problem =
+            e.Detail().empty() ? e.what() : std::string(e.what()) + " (" + e.Detail() + ")";
     } catch (const std::exception& e) {
         notes.Records.clear();
         notes.Problem = e.what();

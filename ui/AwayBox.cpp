@@ -41,14 +41,15 @@ AwayBox::AwayBox(QWidget* parent)
     };
     // The answer's own handler guards itself; these only pass it on.
     connect(ButtonKeep, &QPushButton::clicked, this, [answer] { answer(AwayChoice::Keep); });
-    connect(ButtonDiscard, &QPushButton::clicked, this,
-            [answer] { answer(AwayChoice::Discard); });
+    connect(ButtonDiscard, &QPushButton::clicked, this, [answer] { answer(AwayChoice::Discard); });
     connect(ButtonDiscardAndPause, &QPushButton::clicked, this,
             [answer] { answer(AwayChoice::DiscardAndPause); });
 }
 
 void AwayBox::Ask(const std::string& text) {
     LabelAway->setText(QString::fromStdString(text));
+    // Read with the box's title when it opens, as a message box's text is.
+    setAccessibleDescription(LabelAway->text());
     if (!isVisible()) {
         CentreOnScreen(this);
         show();

@@ -44,6 +44,10 @@ Qt::ItemFlags SessionGridModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
+int SessionGridModel::SessionRows() const {
+    return inSight_ ? static_cast<int>(list_.SessionCount()) : 0;
+}
+
 void SessionGridModel::Refill() {
     if (!inSight_) return;
     beginResetModel();

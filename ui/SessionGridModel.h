@@ -29,6 +29,8 @@ public:
     void Refill();
     // Only the length of session index changed.
     void LengthChanged(int index);
+    // The rows that show a session: none for the blank row, none out of sight.
+    int SessionRows() const;
 
     // Out of sight, the grid holds the one blank row and hears of no change, so a
     // long list costs its view nothing while it is not seen; in sight again, it

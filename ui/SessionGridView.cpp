@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include "ui/SessionGridAccessible.h"
+
 namespace vel {
 
 namespace {
@@ -32,6 +34,7 @@ SessionGridView::SessionGridView(QWidget* parent) : QAbstractItemView(parent) {
         viewport()->update();
     });
     connect(header_, &QHeaderView::geometriesChanged, this, [this] { updateGeometries(); });
+    MakeSessionGridAccessible(*this);
 }
 
 SessionGridView::~SessionGridView() {
@@ -236,8 +239,7 @@ void SessionGridView::updateGeometries() {
     const bool fixed = header_->minimumHeight() == header_->maximumHeight();
     const int height = header_->isHidden() ? 0
                        : fixed             ? header_->minimumHeight()
-                                           : std::max(header_->minimumHeight(),
-                                                      header_->sizeHint().height());
+                               : std::max(header_->minimumHeight(), header_->sizeHint().height());
     setViewportMargins(0, height, 0, 0);
     const QRect area = viewport()->geometry();
     header_->setGeometry(area.left(), area.top() - height, area.width(), height);

@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/plain/AboutCipher.h"
-#include "ui/plain/AboutText.h"
+#include "ui/AccessibleNames.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuardedConnect.h"
 #include "ui/ModalResult.h"
 #include "ui/WindowStyle.h"
+#include "ui/plain/AboutCipher.h"
+#include "ui/plain/AboutText.h"
 
 namespace vel {
 
@@ -36,6 +37,7 @@ TFormAbout::TFormAbout(QWidget* parent) : ModalForm(parent) {
     MemoAbout->setPalette(palette);
 
     ButtonOK = Place(new QPushButton(QStringLiteral("&OK"), this), "ButtonOK", 192, 112, 75, 25);
+    NameControls(*this);
     ButtonOK->setDefault(true);
 
     setTabOrder(ButtonOK, MemoAbout);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "ui/AccessibleNames.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuardedConnect.h"
 #include "ui/MessageBoxes.h"
@@ -27,6 +28,7 @@ TFormProjectName::TFormProjectName(std::function<bool(const std::string&)> proje
     EditName = Place(new QLineEdit(this), "EditName", 4, 20, 313, 21);
 
     ButtonOK = Place(new QPushButton(QStringLiteral("&OK"), this), "ButtonOK", 240, 48, 75, 25);
+    NameControls(*this);
     ButtonOK->setDefault(true);
 
     setTabOrder(EditName, ButtonOK);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "core/DurationText.h"
+#include "ui/AccessibleNames.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuardedConnect.h"
 #include "ui/MaskEdit.h"
@@ -40,6 +41,7 @@ TFormSession::TFormSession(const Clock& clock, const FormatSettings& formats, QW
                        20, 147, 21);
 
     ButtonOK = Place(new QPushButton(QStringLiteral("&OK"), this), "ButtonOK", 240, 48, 75, 25);
+    NameControls(*this);
     ButtonOK->setDefault(true);
 
     setTabOrder(ButtonOK, EditBegin);

@@ -26,6 +26,7 @@
 #include "core/DurationText.h"
 #include "platform/Text.h"
 #include "report/LiveSession.h"
+#include "ui/AccessibleNames.h"
 #include "ui/ActionButton.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuardedConnect.h"
@@ -34,6 +35,7 @@
 #include "ui/SessionGridDelegate.h"
 #include "ui/SessionGridModel.h"
 #include "ui/SessionGridView.h"
+#include "ui/StatusPanelAccessible.h"
 #include "ui/StatusPanelView.h"
 #include "ui/TrayPresence.h"
 #include "ui/VelFormAbout.h"
@@ -328,6 +330,9 @@ void TMainForm::BuildLayout() {
     onClick(buttonAddSession_, &TMainForm::ButtonAddSessionClick);
     onClick(buttonRemoveSession_, &TMainForm::ButtonRemoveSessionClick);
     onClick(buttonEditSession_, &TMainForm::ButtonEditSessionClick);
+
+    NameControls(*client_);
+    MakeStatusPanelAccessible(*richEdit_, services_.Clock);
 
     // The place stored with the layout, until the settings say otherwise.
     move(kLayoutLeft, kLayoutTop);

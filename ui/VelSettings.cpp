@@ -2,10 +2,11 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QSpinBox>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSpinBox>
 
+#include "ui/AccessibleNames.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuardedConnect.h"
 #include "ui/ModalResult.h"
@@ -40,6 +41,7 @@ TFormSettings::TFormSettings(TSettings& settings, std::function<void()> saveSett
 
     ButtonCancel =
         Place(new QPushButton(QStringLiteral("&Cancel"), this), "ButtonCancel", 112, 96, 75, 25);
+    NameControls(*this);
 
     setTabOrder(CBPromptOnExit, CBRunOnStartup);
     setTabOrder(CBRunOnStartup, CBAskWhenAway);

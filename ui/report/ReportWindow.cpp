@@ -17,6 +17,7 @@
 #include "core/DurationText.h"
 #include "report/Export.h"
 #include "report/ProjectFolder.h"
+#include "ui/AccessibleNames.h"
 #include "ui/GuardedConnect.h"
 #include "ui/WindowStyle.h"
 #include "ui/report/ReportBarChart.h"
@@ -176,6 +177,7 @@ void ReportWindow::BuildLayout() {
     page->addWidget(chart_, 2);
     page->addWidget(totalLabel_);
     page->addLayout(buttons);
+    NameControls(*this);
 
     setTabOrder(projectChoice_, rangeChoice_);
     setTabOrder(rangeChoice_, groupChoice_);

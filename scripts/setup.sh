@@ -21,6 +21,8 @@ desktop=(xvfb openbox trayer xdotool x11-utils imagemagick)
 test=(libgtest-dev libgmock-dev libbenchmark-dev wmctrl python3-icalendar)
 # The StatusNotifierItem test: a session bus of its own and a client to read it.
 test+=(dbus libglib2.0-bin)
+# The accessibility test: the AT-SPI bus and the system Python's client to walk it.
+test+=(at-spi2-core python3-pyatspi)
 # bench/process.sh: its start watcher speaks to X itself (one case runs with a
 # session bus of its own, from dbus above).
 test+=(libxcb1-dev)

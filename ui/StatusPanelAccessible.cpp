@@ -36,6 +36,11 @@ public:
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return kPanelName;
         return QAccessibleWidget::text(t);
     }
+    // A text of its own: the view's port and hidden scroll bars are no part of it.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.disabled = false;
@@ -117,12 +122,26 @@ class PanelAnnouncer final : public QObject {
 public:
     PanelAnnouncer(QTextEdit& panel, const Clock& clock)
         : QObject(&panel), panel_(&panel), clock_(clock), told_(panel.document()->toPlainText()) {
+        for (QObject* child : panel.children())
+            if (child->inherits("QWidgetTextControl")) control_ = child;
         connect(panel.document(), &QTextDocument::contentsChange, this, [this] { Changed(); });
+        QuietControl();
     }
 
 private:
+    // The text view's control tells of every edit, a tick's included, and hears
+    // the document's changes for nothing else: the announcer tells instead. The
+    // control connects again each time the view is cleared; this slot, connected
+    // first, comes before it.
+    void QuietControl() {
+        if (control_)
+            QObject::disconnect(panel_->document(), &QTextDocument::contentsChange, control_,
+                                nullptr);
+    }
     void Changed() {
-        if (pending_ || !AccessibilityListens()) return;
+        if (!AccessibilityListens()) return;
+        QuietControl();
+        if (pending_) return;
         pending_ = true;
         QMetaObject::invokeMethod(
             this, [this] { Announce(); }, Qt::QueuedConnection);
@@ -144,6 +163,7 @@ private:
     }
 
     QPointer<QTextEdit> panel_;
+    QPointer<QObject> control_;
     const Clock& clock_;
     QString told_;  // the text last announced
     SteadyTime toldAt_{};
@@ -166,12 +186,6 @@ void MakeStatusPanelAccessible(QTextEdit& panel, const Clock& clock) {
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&panel);
     if (made && !dynamic_cast<PanelText*>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-    // The text view's control tells of every edit, a tick's included, and hears the
-    // document's changes for nothing else: the announcer tells instead.
-    for (QObject* child : panel.children()) {
-        if (child->inherits("QWidgetTextControl"))
-            QObject::disconnect(panel.document(), &QTextDocument::contentsChange, child, nullptr);
-    }
     new PanelAnnouncer(panel, clock);
 }
 

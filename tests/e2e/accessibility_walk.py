@@ -303,8 +303,10 @@ def main_walk(pid, window_id, tree_file):
         fault(f"the counting cell still reads {later!r}")
     if not later.endswith("s") or "h " not in later:
         fault(f"the counting cell reads {later!r}")
-    # Three ticks within the first minute of the session: none is announced.
-    if len(changes) > 0:
+    # Three ticks within the first minute of the session: none is announced. Begin's
+    # own announcement (one delete and one insert) may come late on a loaded machine;
+    # a tick told of would add two events for each of its two runs.
+    if len(changes) > 2:
         fault(f"the panel sent {len(changes)} text changes in 3.5 s of counting")
     if "Current session length: 0h 0m" not in text_of(panel):
         fault(f"while counting the panel reads {text_of(panel)!r}")

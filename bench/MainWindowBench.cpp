@@ -7,6 +7,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QListWidget>
 #include <QLoggingCategory>
@@ -30,6 +31,8 @@
 #include "storage/Settings.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
+#include "ui/SessionGridAccessible.h"
+#include "ui/SessionGridView.h"
 #include "ui/VelMainForm.h"
 
 namespace vel {
@@ -159,8 +162,7 @@ void BM_Tick(benchmark::State& state) {
         QCoreApplication::processEvents();
     }
 
-    const double length =
-        form.List().Sessions()[static_cast<std::size_t>(index)].SessionLength;
+    const double length = form.List().Sessions()[static_cast<std::size_t>(index)].SessionLength;
     if (form.List().LastSave() != lastSave) {
         state.SkipWithError("a tick saved");
     } else if (std::abs(length - second * kOneSecond) > kOneSecond / 1000) {
@@ -253,12 +255,57 @@ void BM_WindowMemory(benchmark::State& state) {
     state.counters["MiB_beside_list"] = largeMiB - emptyMiB - listMiB;
 }
 
+// The widened window with range(0) sessions open, read as a screen reader reads
+// the grid: the table, then rows spread over the whole list (the middle one
+// first), each row's two cells: the resident memory that the reading adds.
+void BM_GridReadingMemory(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    constexpr int kRowsRead = 10'000;
+    test::TempDir dir;
+    WriteProject(dir, "Large", count);
+    WriteSettings(dir, "Large");
+    ShownWindow window(dir);
+    if (const std::string why = window.Unready("Large"); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    auto* grid = window.Form().findChild<SessionGridView*>(QStringLiteral("GridSessions"));
+    if (!grid) {
+        state.SkipWithError("no grid");
+        return;
+    }
+    double beforeMiB = 0;
+    double afterMiB = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        beforeMiB = ResidentMiB();
+        QAccessibleTableInterface* table =
+            QAccessible::queryAccessibleInterface(grid)->tableInterface();
+        rows = table ? table->rowCount() : 0;
+        for (int i = 0; table && i < kRowsRead; ++i) {
+            const int row = (count / 2 + i * 997) % count;
+            for (int column = 0; column < 2; ++column) {
+                QAccessibleInterface* cell = table->cellAt(row, column);
+                if (cell) benchmark::DoNotOptimize(cell->text(QAccessible::Name));
+            }
+        }
+        afterMiB = ResidentMiB();
+    }
+    if (rows != count) {
+        state.SkipWithError("the grid's table does not have a row per session");
+        return;
+    }
+    state.counters["MiB_for_reading"] = afterMiB - beforeMiB;
+    state.counters["cells_kept"] = LiveSessionGridCells();
+}
+
 BENCHMARK(BM_Tick)->Arg(100)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProjectTotal)->Arg(100)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 // 100 sessions fill the grid's page as 100,000 do: the difference is what the
 // list's length costs.
 BENCHMARK(BM_OpenProject)->Arg(0)->Arg(100)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowMemory)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridReadingMemory)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The console's table, then each target's ratio from the medians (or from the
 // single runs when there are no repetitions).
@@ -293,6 +340,14 @@ public:
             std::snprintf(text, sizeof text, "  %-44s %8.1f MiB  (target < 2)  %s\n",
                           "memory, 1,000,000 sessions beside the list", memory->second.value,
                           memory->second.value < 2 ? "met" : "MISSED");
+            out << text;
+        }
+        const auto reading = counters_.find("BM_GridReadingMemory/1000000:MiB_for_reading");
+        if (reading != counters_.end()) {
+            char text[160];
+            std::snprintf(text, sizeof text, "  %-44s %8.1f MiB  (target < 2)  %s\n",
+                          "reading 1,000,000 rows' grid, beside the list", reading->second.value,
+                          reading->second.value < 2 ? "met" : "MISSED");
             out << text;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Project files: AppDir + name + ".velp", records of 16 bytes, no header.
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace vel {
 
 inline constexpr std::string_view kProjectExtension = ".velp";
 inline constexpr std::size_t kRecordSize = sizeof(TSession);
+// SessionCount is 32-bit: a file with more records than that cannot be listed whole,
+// and the program refuses to open it.
+inline constexpr std::uint64_t kMaxProjectRecords = INT32_MAX;
 
 // AppDir + name + ".velp", joined without change.
 std::string ProjectFileName(const std::string& appDir, const std::string& name);

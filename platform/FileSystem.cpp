@@ -6,6 +6,12 @@
 
 namespace vel {
 
+bool FileSystem::ReadDirectory(const std::string& dir, std::vector<DirEntry>& entries,
+                               std::string&) {
+    entries = ListDirectory(dir);
+    return true;
+}
+
 void FileSystem::ReplaceContents(const std::string& path, std::string_view data) {
     std::unique_ptr<FileHold> held = HoldTarget(path);
     std::string tmpPath;

@@ -97,6 +97,12 @@ public:
     // The entries of a folder in the order the system yields them; empty when it cannot be read.
     virtual std::vector<DirEntry> ListDirectory(const std::string& dir) = 0;
 
+    // The same listing into entries; false when the folder cannot be read (missing, not
+    // a folder, no permission), with the system's reason in reason. This default never
+    // fails: it is ListDirectory's listing.
+    virtual bool ReadDirectory(const std::string& dir, std::vector<DirEntry>& entries,
+                               std::string& reason);
+
     // Removes a file; false when it did not go.
     virtual bool RemoveFile(const std::string& path) = 0;
 
@@ -123,6 +129,8 @@ public:
     bool SyncFolder(const std::string& dir) override;
     bool FileExists(const std::string& path) override;
     std::vector<DirEntry> ListDirectory(const std::string& dir) override;
+    bool ReadDirectory(const std::string& dir, std::vector<DirEntry>& entries,
+                       std::string& reason) override;
     bool RemoveFile(const std::string& path) override;
     bool RenameNoReplace(const std::string& from, const std::string& to) override;
     int RemoveLeftoverTemporaries(const std::string& dir) override;

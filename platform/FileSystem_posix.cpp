@@ -258,10 +258,24 @@ bool NativeFileSystem::FileExists(const std::string& path) {
 
 std::vector<DirEntry> NativeFileSystem::ListDirectory(const std::string& dir) {
     std::vector<DirEntry> entries;
+    std::string reason;
+    if (!ReadDirectory(dir, entries, reason)) entries.clear();
+    return entries;
+}
+
+bool NativeFileSystem::ReadDirectory(const std::string& dir, std::vector<DirEntry>& entries,
+                                     std::string& reason) {
+    entries.clear();
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return entries;
+    if (!d) {
+        reason = SystemReason(errno);
+        return false;
+    }
     const int dfd = ::dirfd(d);
-    while (const dirent* e = ::readdir(d)) {
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (!e) break;
         const std::string name = e->d_name;
         if (name == "." || name == "..") continue;
         struct stat st {};
@@ -269,8 +283,13 @@ std::vector<DirEntry> NativeFileSystem::ListDirectory(const std::string& dir) {
             ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
         entries.push_back({name, regular});
     }
+    const int error = errno;
     ::closedir(d);
-    return entries;
+    if (error != 0) {
+        reason = SystemReason(error);
+        return false;
+    }
+    return true;
 }
 
 bool NativeFileSystem::RemoveFile(const std::string& path) {

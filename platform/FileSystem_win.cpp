@@ -310,10 +310,24 @@ bool NativeFileSystem::FileExists(const std::string& path) {
 
 std::vector<DirEntry> NativeFileSystem::ListDirectory(const std::string& dir) {
     std::vector<DirEntry> entries;
+    std::string reason;
+    if (!ReadDirectory(dir, entries, reason)) entries.clear();
+    return entries;
+}
+
+bool NativeFileSystem::ReadDirectory(const std::string& dir, std::vector<DirEntry>& entries,
+                                     std::string& reason) {
+    entries.clear();
     const std::wstring pattern = FolderPattern(dir, L"*");
     WIN32_FIND_DATAW found{};
     const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return entries;
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A folder without entries (a drive's root has no "." either).
+        if (error == ERROR_FILE_NOT_FOUND) return true;
+        reason = SystemReason(static_cast<int>(error));
+        return false;
+    }
     do {
         const DWORD a = found.dwFileAttributes;
         // Hidden and system entries are not listed at all.
@@ -326,8 +340,13 @@ std::vector<DirEntry> NativeFileSystem::ListDirectory(const std::string& dir) {
             ((a & FILE_ATTRIBUTE_REPARSE_POINT) == 0 || !IsLinkReparseTag(found.dwReserved0));
         entries.push_back({Narrow(name), regular});
     } while (FindNextFileW(search, &found));
+    const DWORD error = GetLastError();
     FindClose(search);
-    return entries;
+    if (error != ERROR_NO_MORE_FILES) {
+        reason = SystemReason(static_cast<int>(error));
+        return false;
+    }
+    return true;
 }
 
 bool NativeFileSystem::RemoveFile(const std::string& path) {

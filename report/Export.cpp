@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/DurationText.h"
+#include "report/Utf8Text.h"
 
 namespace vel {
 
@@ -23,36 +24,6 @@ void AppendRecord(std::string& out, std::initializer_list<std::string> fields) {
         first = false;
     }
     out += kCrLf;
-}
-
-// Length of the valid UTF-8 sequence at text[i], or 0 when there is none.
-std::size_t Utf8SequenceAt(const std::string& text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b = byte(i);
-    if (b < 0x80) return 1;
-    std::size_t n;
-    std::uint32_t cp;
-    if ((b & 0xE0) == 0xC0) {
-        n = 2;
-        cp = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-        n = 3;
-        cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-        n = 4;
-        cp = b & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > text.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
-    static constexpr std::uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
 }
 
 std::string DateTimeText(TDateTime value, const char* format) {
@@ -254,12 +225,14 @@ std::string TotalsText(const Report& report) {
         if (!several) continue;
         for (std::size_t p = 0; p < report.Projects.size(); ++p) {
             if (g.PerProject[p] == 0) continue;
-            out += "    " + DurationToStr(g.PerProject[p]) + "  " + report.Projects[p] + "\n";
+            out += "    " + DurationToStr(g.PerProject[p]) + "  " +
+                   TerminalText(report.Projects[p]) + "\n";
         }
     }
     if (!report.Groups.empty()) out += "\n";
     for (std::size_t p = 0; p < report.Projects.size(); ++p) {
-        out += "Total " + DurationToStr(report.ProjectTotals[p]) + "  " + report.Projects[p] + "\n";
+        out += "Total " + DurationToStr(report.ProjectTotals[p]) + "  " +
+               TerminalText(report.Projects[p]) + "\n";
     }
     if (several || report.Projects.empty()) out += "Total " + DurationToStr(report.Total) + "\n";
     return out;
@@ -269,7 +242,7 @@ std::string SessionsText(const Report& report) {
     std::string out;
     for (const ReportSession& s : report.Sessions) {
         out += IsoLocalText(s.Begin) + "  " + IsoLocalText(s.End) + "  " + DurationToStr(s.Length) +
-               "  " + report.Projects[static_cast<std::size_t>(s.Project)] + "\n";
+               "  " + TerminalText(report.Projects[static_cast<std::size_t>(s.Project)]) + "\n";
     }
     return out;
 }

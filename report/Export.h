@@ -42,7 +42,7 @@ std::string SessionUid(const std::string& project, TDateTime begin, int occurren
 std::string SessionsIcs(const Report& report, double utcNow);
 
 // The report as text for a terminal: one line per group with its total, below it the
-// projects that have time in it, then the totals.
+// projects that have time in it, then the totals. Names as TerminalText shows them.
 std::string TotalsText(const Report& report);
 // One line per session: begin, end, length, project.
 std::string SessionsText(const Report& report);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/SessionList.h"
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
 namespace vel {
@@ -15,13 +16,37 @@ struct LoadedProject {
     SessionVector Sessions;  // not zeroed before the read fills it
 };
 
-// The names of the folder's projects, sorted by their bytes; the project with an
+// A project as one listing of its folder shows it: the name and the file it stands for.
+struct ListedProject {
+    std::string Name;
+    std::string File;
+};
+
+// "cannot read the folder DIR", with the folder and the system's reason as its detail.
+class EFolderReadError : public Exception {
+public:
+    EFolderReadError(const std::string& dir, const std::string& reason)
+        : Exception("cannot read the folder " + dir, FileDetail(dir, reason)) {}
+};
+
+// The folder's projects from one listing, sorted by their bytes; the project with an
 // empty name (a file named only ".velp") is left out, as the program never opens it.
+// Name.velp and Name.VELP side by side are one project, of the file the program
+// opens (the exact spelling, else the first by bytes). Throws EFolderReadError when
+// the folder cannot be read.
+std::vector<ListedProject> ListReportableProjects(FileSystem& fs, const std::string& dir);
+
+// Their names alone; none when the folder cannot be read.
 std::vector<std::string> ReportableProjects(FileSystem& fs, const std::string& dir);
 
-// Reads one project's sessions in file order, without a lock (ReadFileShared), from
-// the file the name stands for (Name.VELP too). Throws EFOpenError with the file's
-// path when it cannot be read.
+// Reads one listed project's sessions in file order, without a lock (ReadFileShared).
+// Throws EFOpenError with the file's path when it cannot be read, and EReadError
+// ("The file is larger than ...") for a file of more records than the program opens,
+// before any memory is taken for it.
+LoadedProject LoadProjectForReport(const ListedProject& project);
+
+// The same for a name, resolved on its own (Name.VELP too). Throws EFOpenError for a
+// name that names no file of the folder.
 LoadedProject LoadProjectForReport(FileSystem& fs, const std::string& dir, const std::string& name);
 
 }  // namespace vel

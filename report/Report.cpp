@@ -9,14 +9,25 @@ namespace {
 
 // 9999-12-31 and the days after it cannot be shown as dates.
 constexpr double kLastUsableDay = 2958465;
+// 1900-01-01.
+constexpr double kFirstUsableDay = 2;
+// No session of a person lasts a hundred years: a longer one is a damaged record.
+constexpr double kLongestSession = 36525;
+
+// A session the report can count: begun in the years 1900 to 9999, a length from zero
+// to a hundred years, ended before 9999-12-31. Comparisons with NaN are false, so a
+// begin or length that is not a number fails, and so does an infinite one.
+bool Usable(TDateTime begin, double length) {
+    return begin >= kFirstUsableDay && length >= 0 && length <= kLongestSession &&
+           begin + length < kLastUsableDay;
+}
 
 }  // namespace
 
 DayRange DaysWithSessions(std::span<const ProjectSessions> projects) {
     double first = kLastUsableDay, last = -1;
     const auto take = [&](TDateTime begin, double length) {
-        // Comparisons with NaN are false: a damaged begin or length takes no part.
-        if (!(begin >= 0 && begin < kLastUsableDay) || length - length != 0) return;
+        if (!Usable(begin, length)) return;
         first = begin < first ? begin : first;
         // An hour of margin for a day on which the clock went back.
         const double end = length > 0 ? begin + length + kOneHour : begin;
@@ -43,9 +54,7 @@ namespace {
 // The pass over the sessions tells whether any lies outside it.
 DayRange ProvisionalDays(std::span<const ProjectSessions> projects) {
     double first = kLastUsableDay, last = -1;
-    const auto usable = [](TDateTime begin, double length) {
-        return begin >= 0 && begin < kLastUsableDay && length - length == 0;
-    };
+    const auto usable = Usable;
     for (const ProjectSessions& p : projects) {
         const TSession* s = p.Sessions.data();
         const std::size_t count = p.Sessions.size();
@@ -232,8 +241,7 @@ Report BuildReport(std::span<const ProjectSessions> projects, const ReportReques
             const double length = static_cast<std::ptrdiff_t>(i) == project.RunningIndex
                                       ? project.RunningLength
                                       : sessions[i].SessionLength;
-            // Comparisons with NaN are false; an infinite length less itself is NaN.
-            if (!(begin >= 0 && begin < kLastUsableDay) || length - length != 0) {
+            if (!Usable(begin, length)) {
                 ++report.LeftOut;
                 continue;
             }

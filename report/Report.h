@@ -56,8 +56,9 @@ struct Report {
     std::vector<double> ProjectTotals;
     double Total = 0;
     std::vector<ReportSession> Sessions;  // in project order, then list order
-    // Sessions left out: a begin before 1899-12-30 or after 9999, or a begin or
-    // length that is not a finite number (a damaged file).
+    // Sessions left out as damaged: a begin before 1900 or an end after 9999-12-30, a
+    // length that is negative or longer than a hundred years, or a begin or length
+    // that is not a finite number.
     int LeftOut = 0;
 };
 
@@ -66,8 +67,8 @@ DayRange DaysWithSessions(std::span<const ProjectSessions> projects);
 
 // A session is cut at every local midnight it crosses and each part counts on its
 // own day; the parts are real time, so a day on which the clocks go forward holds at
-// most 23 hours and one on which they go back 25. A session whose length is zero or
-// negative counts whole on its begin's day. offsetAt gives the local time-zone rules.
+// most 23 hours and one on which they go back 25. A session of length zero counts on
+// its begin's day. offsetAt gives the local time-zone rules.
 Report BuildReport(std::span<const ProjectSessions> projects, const ReportRequest& request,
                    const UtcOffsetFunction& offsetAt = SystemUtcOffset());
 

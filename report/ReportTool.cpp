@@ -1,6 +1,7 @@
 #include "report/ReportTool.h"
 
-#include <filesystem>
+#include <algorithm>
+#include <new>
 #include <optional>
 
 #include "platform/Errors.h"
@@ -126,29 +127,33 @@ int RunReportTool(const std::vector<std::string>& args, const ReportToolContext&
         return kToolOk;
     }
 
-    std::error_code ec;
-    if (!std::filesystem::is_directory(o.Dir, ec)) {
-        err = prefix + "cannot read the folder " + o.Dir + "\n";
+    // One listing of the folder names every project and its file.
+    std::vector<ListedProject> listed;
+    try {
+        listed = ListReportableProjects(context.Files, o.Dir);
+    } catch (const EFolderReadError& e) {
+        err = prefix + e.what() + "\n" + prefix + e.Detail() + "\n";
         return kToolUnreadable;
     }
-    std::vector<std::string> names = ReportableProjects(context.Files, o.Dir);
     if (o.Project) {
-        bool found = false;
-        for (const std::string& n : names) found = found || n == *o.Project;
-        if (!found) {
+        const auto it = std::find_if(listed.begin(), listed.end(),
+                                     [&](const ListedProject& p) { return p.Name == *o.Project; });
+        if (it == listed.end()) {
             err = prefix + "no project '" + *o.Project + "' in " + o.Dir + "\n";
             return kToolNoProject;
         }
-        names = {*o.Project};
+        listed = {*it};
     }
 
     std::vector<LoadedProject> loaded;
     try {
-        for (const std::string& n : names)
-            loaded.push_back(LoadProjectForReport(context.Files, o.Dir, n));
+        for (const ListedProject& p : listed) loaded.push_back(LoadProjectForReport(p));
     } catch (const Exception& e) {
         err = prefix + e.what() + "\n";
         if (!e.Detail().empty()) err += prefix + e.Detail() + "\n";
+        return kToolUnreadable;
+    } catch (const std::bad_alloc&) {
+        err = prefix + "not enough memory to read the projects of " + o.Dir + "\n";
         return kToolUnreadable;
     }
 

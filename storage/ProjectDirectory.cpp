@@ -33,15 +33,20 @@ int FindLastProject(const std::vector<std::string>& names, const std::string& la
     return row;
 }
 
+std::optional<std::string> ProjectNameOf(const DirEntry& entry) {
+    // Links are skipped: a project is a file of AppDir itself, never a file elsewhere.
+    if (!entry.IsRegularFile || !HasProjectExtension(entry.Name)) return std::nullopt;
+    return entry.Name.substr(0, entry.Name.size() - kProjectExtension.size());
+}
+
 ProjectDirectory::ProjectDirectory(FileSystem& fs, std::string appDir)
     : fs_(fs), appDir_(std::move(appDir)) {}
 
 std::vector<std::string> ProjectDirectory::ListProjects() const {
     std::vector<std::string> names;
     for (const DirEntry& entry : fs_.ListDirectory(appDir_)) {
-        // Links are skipped: a project is a file of AppDir itself, never a file elsewhere.
-        if (!entry.IsRegularFile || !HasProjectExtension(entry.Name)) continue;
-        names.push_back(entry.Name.substr(0, entry.Name.size() - kProjectExtension.size()));
+        if (std::optional<std::string> name = ProjectNameOf(entry))
+            names.push_back(std::move(*name));
     }
     return names;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Projects are the *.velp files in AppDir; the folder listing is the list of projects.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace vel {
 // first exact match, else the first that differs only in letter case, as the
 // folder listing ignores it; -1 when none.
 int FindLastProject(const std::vector<std::string>& names, const std::string& last);
+
+// The project a folder entry is, by the rule ListProjects lists by: the name less
+// ".velp" (any letter case) of a regular file; nothing for any other entry.
+std::optional<std::string> ProjectNameOf(const DirEntry& entry);
 
 class ProjectDirectory {
 public:

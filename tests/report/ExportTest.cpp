@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report/Export.h"
+#include "report/Utf8Text.h"
 #include "tests/report/ReportTestSupport.h"
 
 namespace vel::test {
@@ -25,6 +26,30 @@ TEST(ExportTest, CsvFieldsQuoteOnlyWhatNeedsIt) {
         {" padded ", " padded "},
     };
     for (const auto& c : cases) EXPECT_EQ(CsvField(c.In), c.Out) << c.In;
+}
+
+TEST(ExportTest, TerminalTextShowsWhatATerminalWouldObey) {
+    const struct {
+        std::string In, Out;
+    } cases[] = {
+        {"Alpha", "Alpha"},
+        {"", ""},
+        {"Zürich 東京 😀", "Zürich 東京 😀"},
+        {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
+        {"\x1b[2J", "\\x1b[2J"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"bell\a del\x7f", "bell\\x07 del\\x7f"},
+        {"back\\slash", "back\\\\slash"},
+        {"csi\xc2\x9b"
+         "31m",
+         "csi\\u009b31m"},                           // C1 control, as UTF-8
+        {"nbsp\xc2\xa0ok", "nbsp\xc2\xa0ok"},        // the first character past C1
+        {"latin1 \xe9t\xe9", "latin1 \\xe9t\\xe9"},  // not UTF-8
+        {"raw c1 \x9b", "raw c1 \\x9b"},
+        {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+        {"cut \xe6\x9d", "cut \\xe6\\x9d"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TerminalText(c.In), c.Out) << c.In;
 }
 
 TEST(ExportTest, IcsTextEscapes) {

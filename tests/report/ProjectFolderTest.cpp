@@ -4,6 +4,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "core/ProjectFile.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -26,6 +28,28 @@ TEST(ProjectFolderTest, ListsProjectsSortedWithoutTheNamelessOne) {
     NativeFileSystem fs;
     EXPECT_EQ(ReportableProjects(fs, dir.Path()),
               (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+}
+
+// One listing gives each project the file the program opens for its name.
+TEST(ProjectFolderTest, EachListedProjectHasTheFileTheProgramOpens) {
+    TempDir dir;
+    for (const char* name : {"Beta.VELP", "Beta.velp", "Gamma.Velp", "Gamma.VELP", "Delta.vElP"}) {
+        dir.Write(name, name);
+    }
+    std::filesystem::create_directory(dir.File("Folder.velp"));
+    NativeFileSystem fs;
+    const std::vector<ListedProject> listed = ListReportableProjects(fs, dir.Path());
+    ASSERT_EQ(listed.size(), 3u);
+    for (const ListedProject& p : listed) {
+        EXPECT_EQ(p.File, ResolveProjectFile(fs, dir.Path(), p.Name)) << p.Name;
+        EXPECT_EQ(LoadProjectForReport(p).Sessions.size(), 0u);
+    }
+    EXPECT_EQ(listed[0].Name, "Beta");
+    EXPECT_EQ(listed[0].File, dir.File("Beta.velp"));
+    EXPECT_EQ(listed[1].File, dir.File("Delta.vElP"));
+    EXPECT_EQ(listed[2].File, dir.File("Gamma.VELP"));
+    EXPECT_THROW(ListReportableProjects(fs, dir.File("missing")), EFolderReadError);
+    EXPECT_TRUE(ReportableProjects(fs, dir.File("missing")).empty());
 }
 
 TEST(ProjectFolderTest, ReadsWholeRecordsFromAnySpellingOfTheExtension) {

@@ -93,14 +93,14 @@ TEST(ReportTest, TotalsInAZoneWithoutJumps) {
          dec21,
          Grouping::Day,
          {{"2026-12-21", 0}}},
-        {"several on one day, one zero, one negative",
+        {"several on one day, one zero, one negative (left out)",
          {{Local(2026, 12, 21, 8), 1.5},
           {Local(2026, 12, 21, 10), 0},
           {Local(2026, 12, 21, 12), -1},
           {Local(2026, 12, 21, 14), 0.25}},
          dec21,
          Grouping::Day,
-         {{"2026-12-21", 0.75}}},
+         {{"2026-12-21", 1.75}}},
         {"ISO weeks across the year's end",
          {{Local(2026, 12, 31, 10), 1},
           {Local(2027, 1, 1, 23), 2},
@@ -270,23 +270,51 @@ TEST(ReportTest, ARunningIndexBeyondTheListIsNoSession) {
 
 TEST(ReportTest, DamagedSessionsAreLeftOutAndCounted) {
     const double nan = std::nan("");
+    const double century = 36525 * 24.0;  // hours
+    const struct {
+        const char* What;
+        Piece Session;
+        bool Counts;
+    } cases[] = {
+        {"a good one", {Local(2026, 12, 21, 9), 1}, true},
+        {"length not a number", {Local(2026, 12, 21, 10), nan}, false},
+        {"begin not a number", {nan, 1}, false},
+        {"begin before 1899-12-30", {-3.5, 1}, false},
+        {"begin in 1899", {Local(1899, 12, 31, 12), 1}, false},
+        {"begin at the first moment of 1900", {Local(1900, 1, 1), 1}, true},
+        {"begin infinite", {INFINITY, 1}, false},
+        {"length infinite", {Local(2026, 12, 21, 11), INFINITY}, false},
+        {"begin far beyond 9999", {1e300, 1}, false},
+        {"begin on 9999-12-31", {Local(9999, 12, 31, 1), 1}, false},
+        {"end after 9999-12-30", {Local(9999, 12, 30, 23), 2}, false},
+        {"length negative", {Local(2026, 12, 21, 12), -0.5}, false},
+        {"length of 1e300 days", {Local(2026, 12, 21, 13), 1e300 * 24}, false},
+        {"length beyond a hundred years", {Local(1950, 1, 1), century + 24}, false},
+        {"length of exactly a hundred years", {Local(1950, 1, 1), century}, true},
+        {"length zero", {Local(2026, 12, 21, 14), 0}, true},
+    };
+    std::vector<Piece> all;
+    int damaged = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const Report one = RunOne({c.Session}, std::nullopt, Grouping::Month, FixedZone(0));
+        EXPECT_EQ(one.LeftOut, c.Counts ? 0 : 1);
+        EXPECT_EQ(one.Sessions.size(), c.Counts ? 1u : 0u);
+        EXPECT_EQ(one.Range.Empty(), !c.Counts);
+        all.push_back(c.Session);
+        damaged += c.Counts ? 0 : 1;
+    }
     const Report r =
-        RunOne({{Local(2026, 12, 21, 9), 1},
-                {Local(2026, 12, 21, 10), nan},
-                {nan, 1},
-                {-3.5, 1},
-                {INFINITY, 1},
-                {Local(2026, 12, 21, 11), INFINITY},
-                {1e300, 1}},
-               DayRange{Day(2026, 12, 21), Day(2026, 12, 21)}, Grouping::Day, FixedZone(0));
-    EXPECT_EQ(r.LeftOut, 6);
-    ExpectGroups(r, {{"2026-12-21", 1}});
+        RunOne(all, DayRange{Day(2026, 12, 21), Day(2026, 12, 21)}, Grouping::Day, FixedZone(0));
+    EXPECT_EQ(r.LeftOut, damaged);
+    // The hundred years from 1950 cover the day whole.
+    ExpectGroups(r, {{"2026-12-21", 25}});
 }
 
-TEST(ReportTest, HugeLengthIsCutToTheRange) {
+TEST(ReportTest, ALongLengthIsCutToTheRange) {
     const Report r =
-        RunOne({{Local(2026, 12, 21, 12), 1e12}}, DayRange{Day(2026, 12, 21), Day(2026, 12, 22)},
-               Grouping::Day, FixedZone(0));
+        RunOne({{Local(2026, 12, 21, 12), 50 * 365 * 24.0}},
+               DayRange{Day(2026, 12, 21), Day(2026, 12, 22)}, Grouping::Day, FixedZone(0));
     ExpectGroups(r, {{"2026-12-21", 12}, {"2026-12-22", 24}});
 }
 
@@ -383,8 +411,8 @@ TEST(ReportTest, QuickWaysGiveTheSameDays) {
         for (std::size_t g = 0; g < a.Groups.size(); ++g) {
             EXPECT_NEAR(a.Groups[g].Total, b.Groups[g].Total, 1e-9) << a.Groups[g].Label;
         }
-        EXPECT_EQ(a.LeftOut, 1);
-        EXPECT_EQ(b.Sessions.size(), sessions.size() - 1);
+        EXPECT_EQ(a.LeftOut, 2);
+        EXPECT_EQ(b.Sessions.size(), sessions.size() - 2);
     }
 }
 

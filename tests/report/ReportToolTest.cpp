@@ -1,7 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "core/ProjectFile.h"
 #include "platform/Errors.h"
+#include "platform/SystemReason.h"
 #include "report/ReportTool.h"
 #include "tests/report/ReportTestSupport.h"
 #include "tests/support/FakeClock.h"
@@ -48,6 +61,52 @@ public:
     }
     bool Ghost = false;
 };
+
+// The real files, counting the listings of the folder.
+class CountsListings final : public FileSystemWrapper {
+public:
+    CountsListings() : FileSystemWrapper(DefaultFileSystem()) {}
+    std::vector<DirEntry> ListDirectory(const std::string& dir) override {
+        ++Listings;
+        return FileSystemWrapper::ListDirectory(dir);
+    }
+    int Listings = 0;
+};
+
+// A folder whose listing the system refuses.
+class RefusesListing final : public FileSystemWrapper {
+public:
+    RefusesListing() : FileSystemWrapper(DefaultFileSystem()) {}
+    bool ReadDirectory(const std::string&, std::vector<DirEntry>&, std::string& reason) override {
+        reason = "Permission denied";
+        return false;
+    }
+    std::vector<DirEntry> ListDirectory(const std::string&) override { return {}; }
+};
+
+// Runs the tool in a child process under a limit of address space (and as another user
+// when asked), so a read that takes the memory of a whole huge file fails there
+// rather than here. The child ends 0 when the status and the message are as expected.
+int RunLimitedInChild(const std::function<bool()>& check, std::uint64_t addressSpace,
+                      bool asNobody) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const rlimit limit{addressSpace, addressSpace};
+        if (addressSpace != 0 && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(2);
+        if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        bool passed = false;
+        try {
+            passed = check();
+        } catch (...) {
+        }
+        ::_exit(passed ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class ReportToolTest : public ::testing::Test {
 protected:
@@ -182,6 +241,136 @@ TEST_F(ReportToolTest, AnEmptyFolderReportsNothing) {
     EXPECT_EQ(out_, "Total 0h 0m 0s\n");
     ASSERT_EQ(Run({"--dir", empty.Path(), "--format", "csv"}), kToolOk);
     EXPECT_EQ(out_, "Period,First day,Last day,Project,Seconds,Length\r\n");
+}
+
+TEST_F(ReportToolTest, AFolderThatCannotBeListedExitsWithItsReason) {
+    RefusesListing refusing;
+    const ReportToolContext context{refusing, clock_, FixedZone(3600), dir_.Path()};
+    EXPECT_EQ(RunReportTool({}, context, out_, err_), kToolUnreadable);
+    EXPECT_EQ(err_, "veltrum-report: cannot read the folder " + dir_.Path() +
+                        "\nveltrum-report: " + dir_.Path() + ": Permission denied\n");
+    EXPECT_TRUE(out_.empty());
+    // A file where the folder should be.
+    EXPECT_EQ(Run({"--dir", dir_.File("Alpha.velp")}), kToolUnreadable);
+    const std::string file = dir_.File("Alpha.velp") + "/";
+    EXPECT_EQ(err_, "veltrum-report: cannot read the folder " + file + "\nveltrum-report: " + file +
+                        ": " + SystemReason(ENOTDIR) + "\n");
+}
+
+// A folder without read permission, read by a user who has none: root reads any
+// folder, so as root the tool runs as "nobody" in a child.
+TEST_F(ReportToolTest, AFolderWithoutReadPermissionExitsFour) {
+    TempDir outer;
+    ::chmod(outer.Path().c_str(), 0755);
+    const std::string locked = outer.File("locked");
+    std::filesystem::create_directory(locked);
+    std::ofstream(locked + "/Alpha.velp", std::ios::binary) << dir_.Read("Alpha.velp");
+    ::chmod(locked.c_str(), 0300);
+    const bool root = ::geteuid() == 0;
+    const int status = RunLimitedInChild(
+        [&] {
+            NativeFileSystem fs;
+            const ReportToolContext context{fs, clock_, FixedZone(3600), dir_.Path()};
+            std::string out, err;
+            return RunReportTool({"--dir", locked}, context, out, err) == kToolUnreadable &&
+                   out.empty() &&
+                   err == "veltrum-report: cannot read the folder " + locked +
+                              "/\nveltrum-report: " + locked + "/: " + kReasonAccessDenied + "\n";
+        },
+        0, root);
+    ::chmod(locked.c_str(), 0700);
+    if (status == 3) GTEST_SKIP() << "cannot change to the user nobody";
+    EXPECT_EQ(status, 0);
+}
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer's own reservations exceed any small limit of address space.
+constexpr bool kCanLimitAddressSpace = false;
+#else
+constexpr bool kCanLimitAddressSpace = true;
+#endif
+
+// Far larger than the program opens: refused by its size, before any memory is taken
+// (under a limit of 1 GiB, a read of the whole would fail otherwise).
+TEST_F(ReportToolTest, AProjectOfMoreRecordsThanTheProgramOpensIsRefused) {
+    const std::string huge = dir_.File("Huge.velp");
+    dir_.Write("Huge.velp", "");
+    // Sparse: no disk block is used.
+    std::filesystem::resize_file(huge, (kMaxProjectRecords + 1) * kRecordSize);
+    const int status = RunLimitedInChild(
+        [&] {
+            NativeFileSystem fs;
+            const ReportToolContext context{fs, clock_, FixedZone(3600), dir_.Path()};
+            std::string out, err;
+            return RunReportTool({"--project", "Huge"}, context, out, err) == kToolUnreadable &&
+                   out.empty() &&
+                   err == "veltrum-report: Stream read error\nveltrum-report: " + huge +
+                              ": The file is larger than a project can hold (2147483647 "
+                              "sessions)\n";
+        },
+        kCanLimitAddressSpace ? std::uint64_t{1} << 30 : 0, false);
+    EXPECT_EQ(status, 0);
+    if (!kCanLimitAddressSpace) GTEST_SKIP() << "no limit of address space under the sanitizer";
+    // The largest the program opens is read (here, where memory is short, refused in
+    // plain words).
+    std::filesystem::resize_file(huge, std::uint64_t{1} << 31);
+    const int small = RunLimitedInChild(
+        [&] {
+            NativeFileSystem fs;
+            const ReportToolContext context{fs, clock_, FixedZone(3600), dir_.Path()};
+            std::string out, err;
+            return RunReportTool({"--project", "Huge"}, context, out, err) == kToolUnreadable &&
+                   err == "veltrum-report: not enough memory to read the projects of " +
+                              dir_.Path() + "\n";
+        },
+        std::uint64_t{1} << 30, false);
+    EXPECT_EQ(small, 0);
+}
+
+// However many projects, the folder is listed once: a file Name.VELP names its
+// project without a listing of its own.
+TEST_F(ReportToolTest, TheFolderIsListedOnceForAllProjects) {
+    for (int i = 0; i < 50; ++i) {
+        dir_.Write("P" + std::to_string(i) + ".VELP",
+                   EncodeSessions(std::vector<TSession>{{Local(2026, 12, 21, 9), Hours(1)}}));
+    }
+    CountsListings counting;
+    const ReportToolContext context{counting, clock_, FixedZone(3600), dir_.Path()};
+    ASSERT_EQ(RunReportTool({"--format", "csv"}, context, out_, err_), kToolOk) << err_;
+    EXPECT_EQ(counting.Listings, 1);
+    EXPECT_NE(out_.find("2026-12-21,2026-12-21,2026-12-21,P49,3600,"), std::string::npos) << out_;
+    counting.Listings = 0;
+    ASSERT_EQ(RunReportTool({"--project", "P7"}, context, out_, err_), kToolOk) << err_;
+    EXPECT_EQ(counting.Listings, 1);
+    EXPECT_EQ(out_, "2026-12-21  1h 0m 0s\n\nTotal 1h 0m 0s  P7\n");
+}
+
+// Text goes to a terminal: a name's control characters are shown, never obeyed.
+TEST_F(ReportToolTest, ControlCharactersOfNamesAreShownEscapedInText) {
+    const std::string name = "Red\x1b[31m\r\nback\\slash";
+    dir_.Write(name + ".velp",
+               EncodeSessions(std::vector<TSession>{{Local(2026, 12, 21, 9), Hours(1)}}));
+    ASSERT_EQ(Run({"--project", name}), kToolOk) << err_;
+    EXPECT_EQ(out_, "2026-12-21  1h 0m 0s\n\nTotal 1h 0m 0s  Red\\x1b[31m\\r\\nback\\\\slash\n");
+    ASSERT_EQ(Run({"--project", name, "--sessions"}), kToolOk) << err_;
+    EXPECT_EQ(
+        out_,
+        "2026-12-21T09:00:00  2026-12-21T10:00:00  1h 0m 0s  Red\\x1b[31m\\r\\nback\\\\slash\n");
+    // CSV keeps the bytes, quoted.
+    ASSERT_EQ(Run({"--project", name, "--sessions", "--format", "csv"}), kToolOk) << err_;
+    EXPECT_NE(out_.find("\"" + name + "\","), std::string::npos) << out_;
+}
+
+TEST_F(ReportToolTest, DamagedLengthsAndBeginsAreLeftOutAndCounted) {
+    dir_.Write("Gamma.velp",
+               EncodeSessions(std::vector<TSession>{{Local(2026, 12, 21, 9), Hours(1)},
+                                                    {Local(2026, 12, 21, 10), 1e300},
+                                                    {Local(2026, 12, 21, 11), -Hours(1)},
+                                                    {Local(1899, 12, 31, 23), Hours(2)},
+                                                    {Local(2026, 12, 21, 12), 40000}}));
+    ASSERT_EQ(Run({"--project", "Gamma", "--sessions"}), kToolOk);
+    EXPECT_EQ(out_, "2026-12-21T09:00:00  2026-12-21T10:00:00  1h 0m 0s  Gamma\n");
+    EXPECT_EQ(err_, "veltrum-report: 4 session(s) with a damaged begin or length left out\n");
 }
 
 }  // namespace

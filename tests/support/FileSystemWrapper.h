@@ -32,6 +32,14 @@ public:
     std::vector<DirEntry> ListDirectory(const std::string& dir) override {
         return target_.ListDirectory(dir);
     }
+    // The failure is the target's; the entries are this double's own ListDirectory, which
+    // a double may change.
+    bool ReadDirectory(const std::string& dir, std::vector<DirEntry>& entries,
+                       std::string& reason) override {
+        if (!target_.ReadDirectory(dir, entries, reason)) return false;
+        entries = ListDirectory(dir);
+        return true;
+    }
     bool RemoveFile(const std::string& path) override { return target_.RemoveFile(path); }
     bool RenameNoReplace(const std::string& from, const std::string& to) override {
         return target_.RenameNoReplace(from, to);

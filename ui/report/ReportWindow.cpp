@@ -261,7 +261,15 @@ std::vector<std::string> ReportWindow::ChosenProjects(const std::vector<std::str
 }
 
 Report ReportWindow::BuildFor(bool withSessions) const {
-    std::vector<std::string> names = ReportableProjects(services_.Files, services_.AppDir);
+    // One listing of the folder names every project and its file.
+    std::vector<ListedProject> listed;
+    try {
+        listed = ListReportableProjects(services_.Files, services_.AppDir);
+    } catch (const EFolderReadError&) {
+        // No project to show, as the project choice shows none.
+    }
+    std::vector<std::string> names;
+    for (const ListedProject& p : listed) names.push_back(p.Name);
     const ProjectSessions open =
         services_.OpenProject ? services_.OpenProject() : ProjectSessions{};
     if (!open.Name.empty() && std::find(names.begin(), names.end(), open.Name) == names.end()) {
@@ -273,8 +281,14 @@ Report ReportWindow::BuildFor(bool withSessions) const {
     const std::vector<std::string> chosen = ChosenProjects(names);
     loaded.reserve(chosen.size());
     for (const std::string& n : chosen) {
+        const auto it = std::lower_bound(
+            listed.begin(), listed.end(), n,
+            [](const ListedProject& p, const std::string& name) { return p.Name < name; });
         if (n == open.Name) {
             projects.push_back(open);
+        } else if (it != listed.end() && it->Name == n) {
+            loaded.push_back(LoadProjectForReport(*it));
+            projects.push_back({loaded.back().Name, loaded.back().Sessions});
         } else {
             loaded.push_back(LoadProjectForReport(services_.Files, services_.AppDir, n));
             projects.push_back({loaded.back().Name, loaded.back().Sessions});

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -413,6 +416,161 @@ TEST(ReportTest, QuickWaysGiveTheSameDays) {
         }
         EXPECT_EQ(a.LeftOut, 2);
         EXPECT_EQ(b.Sessions.size(), sessions.size() - 2);
+    }
+}
+
+// The days of sessions as a person would count them, minute by minute of real time,
+// asking the zone's rules for each minute's local day. Begins, lengths and the
+// zones' jumps fall on whole minutes, so nothing lies between two steps.
+class NaiveSplitter {
+public:
+    explicit NaiveSplitter(UtcOffsetFunction zone) : zone_(std::move(zone)) {}
+
+    // Local seconds since 1899-12-30 of a UTC second since 1970.
+    std::int64_t LocalAt(std::int64_t utc) const { return utc + zone_(utc) + kEpochShift; }
+
+    // The first UTC second that shows local; a local time the clock skipped stands for
+    // the moment of the jump, one it showed twice for the first time.
+    std::int64_t UtcOf(std::int64_t local) const {
+        const std::int64_t guess = local - kEpochShift;
+        for (std::int64_t u = guess - 15 * 3600; u <= guess + 15 * 3600; u += 60) {
+            if (LocalAt(u) >= local) return u;
+        }
+        ADD_FAILURE() << "no instant for local second " << local;
+        return guess;
+    }
+
+    // Adds a session's seconds to the local days they lie on.
+    void Add(std::int64_t beginLocal, std::int64_t lengthSeconds) {
+        std::int64_t u = UtcOf(beginLocal);
+        if (lengthSeconds == 0) Days[FloorDiv(beginLocal, 86400)] += 0;
+        for (std::int64_t left = lengthSeconds; left > 0; left -= 60, u += 60) {
+            Days[FloorDiv(LocalAt(u), 86400)] += 60;
+        }
+    }
+
+    std::map<int, std::int64_t> Days;  // seconds per local day
+
+private:
+    static constexpr std::int64_t kEpochShift = 25569LL * 86400;  // 1970 in 1899-based seconds
+    static int FloorDiv(std::int64_t a, std::int64_t b) {
+        return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b));
+    }
+    UtcOffsetFunction zone_;
+};
+
+// Zones with daylight saving, each with the UTC seconds of its jumps in 2026 and 2027.
+struct DaylightZone {
+    const char* Name;
+    UtcOffsetFunction Zone;
+    std::vector<std::int64_t> Jumps;
+};
+
+std::vector<DaylightZone> DaylightZones() {
+    const auto zone = [](const char* name, int first,
+                         std::vector<std::pair<std::int64_t, int>> jumps) {
+        std::vector<std::int64_t> at;
+        for (const auto& j : jumps) at.push_back(j.first);
+        return DaylightZone{name, ZoneOf(first, jumps), at};
+    };
+    return {
+        zone("Central Europe, at 02:00 and 03:00 local", 3600,
+             {{UnixAt(2026, 3, 29, 1), 7200},
+              {UnixAt(2026, 10, 25, 1), 3600},
+              {UnixAt(2027, 3, 28, 1), 7200},
+              {UnixAt(2027, 10, 31, 1), 3600}}),
+        zone("jumps at local midnight", -3 * 3600,
+             {{UnixAt(2026, 10, 4, 3), -2 * 3600}, {UnixAt(2027, 2, 21, 2), -3 * 3600}}),
+        // Forward from 23:00 to 24:00, back from 01:00 to 00:00: the jumps touch midnight
+        // from both sides.
+        zone("jumps beside midnight", 2 * 3600,
+             {{UnixAt(2026, 4, 10, 21), 3 * 3600},
+              {UnixAt(2026, 9, 25, 22), 2 * 3600},
+              {UnixAt(2027, 4, 9, 21), 3 * 3600},
+              {UnixAt(2027, 9, 24, 22), 2 * 3600}}),
+        // Half an hour, east of UTC by more than ten hours: local days begin on the UTC
+        // day before.
+        zone("half an hour, far east", 10 * 3600 + 1800,
+             {{UnixAt(2026, 4, 4, 15), 10 * 3600 + 1800},
+              {UnixAt(2026, 10, 3, 15, 30), 11 * 3600},
+              {UnixAt(2027, 4, 3, 15), 10 * 3600 + 1800},
+              {UnixAt(2027, 10, 2, 15, 30), 11 * 3600}}),
+        // Far west: local days begin on the UTC day after.
+        zone("far west", -10 * 3600,
+             {{UnixAt(2026, 3, 8, 10), -9 * 3600},
+              {UnixAt(2026, 11, 1, 9), -10 * 3600},
+              {UnixAt(2027, 3, 14, 10), -9 * 3600},
+              {UnixAt(2027, 11, 7, 9), -10 * 3600}}),
+    };
+}
+
+// The report's quick ways (several sessions of one day at once, a day without a jump
+// taken as wall-clock arithmetic) and its careful way, against the naive count, over
+// random sessions of whole minutes, many of them on and around the days the clocks
+// change.
+TEST(ReportTest, DaysAsANaiveCountOfEveryMinuteGivesThem) {
+    for (const DaylightZone& z : DaylightZones()) {
+        SCOPED_TRACE(z.Name);
+        std::mt19937 random(17);
+        std::uniform_int_distribution<std::int64_t> anyMinute(
+            static_cast<std::int64_t>(Local(2026, 1, 1)) * 1440,
+            static_cast<std::int64_t>(Local(2027, 12, 28)) * 1440);
+        std::uniform_int_distribution<std::int64_t> nearJump(-36 * 60, 36 * 60);
+        std::uniform_int_distribution<std::size_t> whichJump(0, z.Jumps.size() - 1);
+        std::uniform_int_distribution<int> kind(0, 9);
+        std::uniform_int_distribution<std::int64_t> shortOne(0, 10), withinADay(1, 600),
+            acrossDays(1, 2880);
+        const NaiveSplitter probe(z.Zone);
+
+        std::vector<TSession> sessions;
+        NaiveSplitter naive(z.Zone);
+        for (int i = 0; i < 3000; ++i) {
+            std::int64_t beginMinute = anyMinute(random);
+            if (i % 2 == 0) {
+                // Local minutes around a jump, on either offset.
+                const std::int64_t jumpLocal = probe.LocalAt(z.Jumps[whichJump(random)]) / 60;
+                beginMinute = jumpLocal + nearJump(random);
+            }
+            const int k = kind(random);
+            const std::int64_t minutes = k == 0  ? shortOne(random)
+                                         : k < 7 ? withinADay(random)
+                                                 : acrossDays(random);
+            sessions.push_back(
+                TSession{beginMinute / 1440.0, static_cast<double>(minutes) / 1440.0});
+            naive.Add(beginMinute * 60, minutes * 60);
+        }
+        // In order of begin, as the program keeps a list, so the quick ways are taken.
+        std::sort(sessions.begin(), sessions.end(), [](const TSession& a, const TSession& b) {
+            return a.SessionBegin < b.SessionBegin;
+        });
+        const ProjectSessions project{"Alpha", sessions};
+        const DayRange range{naive.Days.begin()->first, naive.Days.rbegin()->first};
+        // The days whose total differs from the naive count; the first few are named.
+        const auto wrongDays = [&](const Report& r) {
+            int wrong = 0;
+            for (const ReportGroup& g : r.Groups) {
+                const auto it = naive.Days.find(g.FirstDay);
+                const double expected = it == naive.Days.end() ? 0 : double(it->second);
+                if (std::fabs(g.Total * 86400 - expected) > 1e-3 && ++wrong <= 5) {
+                    ADD_FAILURE() << g.Label << ": " << g.Total * 86400 << " s, naive " << expected
+                                  << " s";
+                }
+            }
+            return wrong;
+        };
+        for (const bool withSessions : {false, true}) {
+            SCOPED_TRACE(withSessions ? "one by one" : "quick");
+            ReportRequest request;
+            request.Range = range;
+            request.WithSessions = withSessions;
+            const Report r = BuildReport(std::span(&project, 1), request, z.Zone);
+            ASSERT_EQ(r.Groups.size(), static_cast<std::size_t>(range.DayCount()));
+            EXPECT_EQ(wrongDays(r), 0);
+        }
+        // Without a range, the days are found from the list's ends: the same days.
+        const Report open = BuildReport(std::span(&project, 1), ReportRequest{}, z.Zone);
+        EXPECT_EQ(open.Range.FirstDay, range.FirstDay);
+        EXPECT_EQ(wrongDays(open), 0);
     }
 }
 

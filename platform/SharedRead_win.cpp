@@ -1,16 +1,17 @@
 #include "platform/Errors.h"
 #include "platform/SharedRead.h"
 #include "platform/SystemReason.h"
-#include "platform/WinText.h"
+#include "platform/WinPath.h"
 
 namespace vel {
 
 void ReadFileShared(const std::string& path, const std::function<char*(std::size_t)>& destination) {
     // Every share flag, delete included, so the running program can still replace the
-    // file by a move while it is open here.
-    const HANDLE file = CreateFileW(
-        Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // file by a move while it is open here. The "\\?\" form reaches past MAX_PATH.
+    const HANDLE file =
+        CreateFileW(Win32Path(path).c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw EFOpenError(path, SystemReasonFor(path, LastSystemError()));
     struct Closer {

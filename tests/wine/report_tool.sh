@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# veltrum-report.exe with a folder and a project whose names are not ASCII (nor in
+# any ANSI code page), in its own folder, given by --dir, and deeper than MAX_PATH:
+# the arguments arrive whole, the files are found, the output is UTF-8.
+# Usage: report_tool.sh TOOL.exe RUNNER [RUNNER ARGS...]
+set -euo pipefail
+tool=$1
+shift
+# Wine takes the arguments and the paths of Linux in the locale's encoding.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/veltrum-report-win.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+
+name='Café ☕ 東京'
+folder="$tmp/Zeit Ünïcødé 時間"
+long="$folder"
+while [ ${#long} -lt 300 ]; do long="$long/ordner-überlang-$(( ${#long} % 97 ))"; done
+mkdir -p "$folder" "$long"
+# One session: 2026-12-21 09:00 for an hour and a half (little-endian doubles).
+python3 - "$folder/$name.velp" "$long/$name.velp" <<'PY'
+import struct, sys, datetime
+day = (datetime.date(2026, 12, 21) - datetime.date(1899, 12, 30)).days
+for path in sys.argv[1:]:
+    with open(path, "wb") as f:
+        f.write(struct.pack("<dd", day + 9 / 24, 1.5 / 24))
+PY
+cp "$tool" "$folder/veltrum-report.exe"
+windows() { local p="Z:${1//\//\\}"; printf '%s' "$p"; }
+want_csv="$name,2026-12-21T09:00:00,2026-12-21T10:30:00,5400,1h 30m 0s"
+fail=0
+check() {
+    local what=$1 want=$2
+    shift 2
+    local got status=0
+    got=$("$@" 2>"$tmp/err" | tr -d '\r') || status=$?
+    if [ "$status" -ne 0 ] || ! grep -qxF -- "$want" <<<"$got"; then
+        echo "FAIL $what: status $status, output:"
+        printf '%s\n' "$got"
+        cat "$tmp/err"
+        fail=1
+    else
+        echo "ok   $what"
+    fi
+}
+check "its own folder, no --dir" "Total 1h 30m 0s  $name" "$@" "$folder/veltrum-report.exe"
+check "--dir and --project" "$want_csv" \
+    "$@" "$tool" --dir "$(windows "$folder")" --project "$name" --sessions --format csv
+check "--dir=, a folder of ${#long} characters" "$want_csv" \
+    "$@" "$tool" "--dir=$(windows "$long")" "--project=$name" --sessions --format csv
+exit $fail

@@ -8,6 +8,7 @@
 
 #include "app/StartOptions.h"
 #include "platform/Autostart.h"
+#include "platform/DataFolderLock.h"
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
 #include "platform/FormatSettings.h"
@@ -18,10 +19,10 @@
 #include "storage/StartupRead.h"
 #include "ui/AwayPresence.h"
 #include "ui/DesktopIdle.h"
-#include "ui/GuardedConnect.h"
-#include "ui/ShowRequestWatch.h"
 #include "ui/DesktopSessionEnd.h"
 #include "ui/DisplaySocket.h"
+#include "ui/GuardedConnect.h"
+#include "ui/ShowRequestWatch.h"
 #include "ui/StartupStyle.h"
 #include "ui/TrayPresence.h"
 #include "ui/VelFormAbout.h"
@@ -70,9 +71,15 @@ int main(int argc, char** argv) {
         if (!startHidden) vel::SendShowRequest();
         return 0;
     }
+    const std::string executable = vel::ExecutablePath();
+    // The data folder's own lock decides too: a copy with another runtime folder
+    // (or none it can trust) sees no marker but meets this. Such a copy ends writing
+    // nothing and asks for no showing: a request would go to its own runtime folder,
+    // not to the copy that holds the lock.
+    vel::DataFolderLock folderLock(vel::ExtractFilePath(executable));
+    if (folderLock.HeldByAnother()) return 0;
 
     vel::WidenDisplaySocket();
-    const std::string executable = vel::ExecutablePath();
     // The one copy that runs reads its folder on a thread of its own while the window
     // is built. Not earlier: beside the display connection's loading of plug-ins the
     // two threads slowed each other by more than the read takes.
@@ -141,5 +148,6 @@ int main(int argc, char** argv) {
 
     const int result = app.exec();
     marker.Release();
+    folderLock.Release();
     return result;
 }

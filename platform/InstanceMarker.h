@@ -5,17 +5,11 @@
 
 namespace vel {
 
-#ifndef _WIN32
-// $XDG_RUNTIME_DIR when it is this user's folder, else a private (owner-only) folder
-// of ours under /tmp, with a trailing "/"; "" when neither can be had.
-std::string UserRuntimeFolder();
-#endif
-
 class InstanceMarker {
 public:
     // Creates or opens the marker called name. POSIX: an exclusively locked,
-    // owner-only file of that name in dir (dir empty: $XDG_RUNTIME_DIR, or a
-    // private per-user folder); never follows a symbolic link.
+    // owner-only file of that name in dir (dir empty: UserRuntimeFolder(), and
+    // none at all when that is ""); never follows a symbolic link.
     explicit InstanceMarker(const std::string& name = "ApplicationTestMap",
                             const std::string& dir = "");
     ~InstanceMarker();

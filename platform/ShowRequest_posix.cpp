@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/InstanceMarker.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/ShowRequest.h"
 
 namespace vel {
@@ -111,9 +111,8 @@ bool SendShowRequest(const std::string& dir) {
     const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     // A full queue means the running copy is busy; it will not be waited for.
-    const ssize_t sent =
-        ::sendto(fd, kRequest, sizeof kRequest - 1, MSG_DONTWAIT | MSG_NOSIGNAL,
-                 reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const ssize_t sent = ::sendto(fd, kRequest, sizeof kRequest - 1, MSG_DONTWAIT | MSG_NOSIGNAL,
+                                  reinterpret_cast<const sockaddr*>(&address), sizeof address);
     ::close(fd);
     return sent == static_cast<ssize_t>(sizeof kRequest - 1);
 }

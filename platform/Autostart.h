@@ -13,8 +13,10 @@ public:
     virtual ~AutostartStore() = default;
 
     // Makes the entry called name start `"executable" argument`, replacing any
-    // earlier one. When the place for entries cannot be opened nothing happens;
-    // throws EAutostartError(name) when the write is refused.
+    // earlier one. Throws EAutostartError(name) when the write is refused. When the
+    // place for entries cannot be opened: Windows throws the same (the Run key is
+    // never created); XDG makes its folder, and throws the same when it cannot (with
+    // no home folder at all nothing happens).
     virtual void SetEntry(const std::string& name, const std::string& executable,
                           const std::string& argument) = 0;
 

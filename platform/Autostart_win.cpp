@@ -26,9 +26,12 @@ public:
     void SetEntry(const std::string& name, const std::string& executable,
                   const std::string& argument) override {
         HKEY key = nullptr;
-        // The Run key is never created here: without it there is no place for the entry.
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
-            return;
+        // The Run key is never created here. Only the rights a value needs: a key that
+        // grants no more (a managed profile) still takes the entry. A key that cannot
+        // be opened is refused as a write is, so the option never stays on silently.
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE | KEY_QUERY_VALUE, &key) !=
+            ERROR_SUCCESS) {
+            throw EAutostartError(name);
         }
         const std::wstring data = Widen("\"" + executable + "\" " + argument);
         const DWORD bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
@@ -40,7 +43,7 @@ public:
 
     void RemoveEntry(const std::string& name) override {
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
             return;
         }
         RegDeleteValueW(key, Widen(name).c_str());

@@ -15,7 +15,15 @@ constexpr const wchar_t* kEventName = L"Local\\VeltrumShowWindow";
 ShowRequestChannel::ShowRequestChannel(const std::string&) {
     // Auto-reset: each wait that sees it signalled takes the request.
     HANDLE event = ::CreateEventW(nullptr, FALSE, FALSE, kEventName);
-    if (event) handle_ = reinterpret_cast<std::intptr_t>(event);
+    if (!event) return;
+    // We hold the instance marker, so an object of that name is not ours: someone
+    // made it first, perhaps manual-reset and signalled for good, which a wait would
+    // never take. Without a channel the copy runs on and no request reaches it.
+    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(event);
+        return;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(event);
 }
 
 ShowRequestChannel::~ShowRequestChannel() {
@@ -23,8 +31,11 @@ ShowRequestChannel::~ShowRequestChannel() {
 }
 
 bool ShowRequestChannel::TakeRequests() {
-    // The event carries nothing but the one request; the wait that woke us took it.
-    return handle_ != kNone;
+    if (handle_ == kNone) return false;
+    // The event carries nothing but the one request; the wait that woke us took it,
+    // and the reset makes sure of that.
+    ::ResetEvent(reinterpret_cast<HANDLE>(handle_));
+    return true;
 }
 
 bool SendShowRequest(const std::string&) {

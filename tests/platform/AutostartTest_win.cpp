@@ -1,4 +1,6 @@
 #include <windows.h>
+// after windows.h
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@
 #include <string>
 
 #include "platform/Autostart.h"
+#include "platform/Errors.h"
 
 namespace vel {
 namespace {
@@ -102,6 +105,95 @@ TEST_F(WindowsAutostartTest, RemovingAnAbsentValueLeavesTheKeyAsItWas) {
     EXPECT_EQ(ReadValue(ValueName()).status, ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(ReadValue(ValueName() + "-neighbour").bytes,
               std::wstring(L"\"C:\\y\\other.exe\" tray") + L'\0');
+}
+
+// HKEY_CURRENT_USER seen through a key of the test's own, so the user's real Run
+// key is never touched; with a Run key below it only when runKeyRights are given,
+// granting the user those rights (SDDL hex) and no more.
+class RedirectedUserKey {
+public:
+    explicit RedirectedUserKey(const wchar_t* runKeyRights) {
+        root_ = L"Software\\VeltrumTestRoot-" + std::to_wstring(GetCurrentProcessId());
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, root_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key_, nullptr),
+                  ERROR_SUCCESS);
+        if (runKeyRights) MakeRunKey(runKeyRights);
+        EXPECT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, key_), ERROR_SUCCESS);
+    }
+    ~RedirectedUserKey() {
+        RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+        // The Run key grants no deletion: its owner opens it up first.
+        HKEY run = nullptr;
+        if (RegOpenKeyExW(key_, kRunKey, 0, WRITE_DAC, &run) == ERROR_SUCCESS) {
+            SECURITY_DESCRIPTOR open{};
+            InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION);
+            SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE);
+            RegSetKeySecurity(run, DACL_SECURITY_INFORMATION, &open);
+            RegCloseKey(run);
+        }
+        RegCloseKey(key_);
+        RegDeleteTreeW(HKEY_CURRENT_USER, root_.c_str());
+    }
+
+    HKEY Key() const { return key_; }
+
+private:
+    void MakeRunKey(const wchar_t* rights) {
+        // The user's own SID in the access list: "D:P(A;;<rights>;;;<sid>)".
+        HANDLE token = nullptr;
+        ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+        char buffer[256];
+        DWORD size = 0;
+        ASSERT_TRUE(GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size));
+        CloseHandle(token);
+        wchar_t* sid = nullptr;
+        ASSERT_TRUE(ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid));
+        const std::wstring sddl = std::wstring(L"D:P(A;;") + rights + L";;;" + sid + L")";
+        LocalFree(sid);
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+            sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr));
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+        HKEY run = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(key_, kRunKey, 0, nullptr, 0, KEY_QUERY_VALUE, &attributes, &run,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(run);
+        LocalFree(descriptor);
+    }
+
+    std::wstring root_;
+    HKEY key_ = nullptr;
+};
+
+TEST(WindowsAutostartRightsTest, ARunKeyThatCannotBeOpenedIsReportedAsARefusedWrite) {
+    RedirectedUserKey user(nullptr);  // no Run key at all
+    std::unique_ptr<AutostartStore> store = MakeUserAutostartStore();
+    try {
+        store->SetEntry("Veltrum", "C:\\x\\veltrum.exe", "tray");
+        ADD_FAILURE() << "the option stayed on without an entry, and nothing said so";
+    } catch (const EAutostartError& e) {
+        EXPECT_STREQ(e.what(), "Failed to set data for 'Veltrum'");
+    }
+    HKEY run = nullptr;
+    EXPECT_NE(RegOpenKeyExW(user.Key(), kRunKey, 0, KEY_READ, &run), ERROR_SUCCESS)
+        << "the Run key is never created";
+    store->RemoveEntry("Veltrum");  // nothing to remove: not reported
+}
+
+TEST(WindowsAutostartRightsTest, ARunKeyGrantingOnlySetAndQueryTakesTheEntry) {
+    // KEY_QUERY_VALUE | KEY_SET_VALUE, and nothing else.
+    RedirectedUserKey user(L"0x3");
+    HKEY probe = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_ALL_ACCESS, &probe) == ERROR_SUCCESS) {
+        RegCloseKey(probe);
+        GTEST_SKIP() << "this system grants every right on the key whatever its access list";
+    }
+    std::unique_ptr<AutostartStore> store = MakeUserAutostartStore();
+    store->SetEntry("Veltrum", "C:\\x\\veltrum.exe", "tray");
+    EXPECT_EQ(ReadValue("Veltrum").bytes, std::wstring(L"\"C:\\x\\veltrum.exe\" tray") + L'\0');
+    store->RemoveEntry("Veltrum");
+    EXPECT_EQ(ReadValue("Veltrum").status, ERROR_FILE_NOT_FOUND);
 }
 
 }  // namespace

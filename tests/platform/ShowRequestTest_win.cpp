@@ -22,5 +22,21 @@ TEST(ShowRequest, TheRequestSignalsTheRunningCopysEvent) {
     EXPECT_FALSE(SendShowRequest());
 }
 
+TEST(ShowRequest, AnEventOfThatNameMadeByAnotherIsNotListenedTo) {
+    // Made first, manual-reset and signalled: a wait on it would never block again.
+    const HANDLE squatter = ::CreateEventW(nullptr, TRUE, TRUE, L"Local\\VeltrumShowWindow");
+    ASSERT_NE(squatter, nullptr);
+    ASSERT_NE(::GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    {
+        ShowRequestChannel channel;
+        EXPECT_FALSE(channel.Listening());
+        EXPECT_FALSE(channel.TakeRequests());
+    }
+    ::CloseHandle(squatter);
+    // Gone with its last handle: the next copy listens again.
+    ShowRequestChannel channel;
+    EXPECT_TRUE(channel.Listening());
+}
+
 }  // namespace
 }  // namespace vel

@@ -21,12 +21,19 @@ void SessionCounter::Begin() {
     const SteadyTime steady = clock_.Steady();
     ++sessionSerial_;
     const int index = list_.InsertSession(TSession{clock_.Now(), 0});
+    try {
+        list_.SaveProject();
+    } catch (...) {
+        // Nothing counts, so nothing is listed: a session left behind would be
+        // written, with length 0, by the next save of the project.
+        list_.DeleteSession(index);
+        throw;
+    }
     currentIndex_ = index;
     segmentStart_ = list_.Sessions()[static_cast<std::size_t>(index)].SessionBegin;
     segmentSteadyStart_ = steady;
     lengthBeforeSegment_ = 0;
     paused_ = false;
-    list_.SaveProject();
     running_ = true;
     timer_.SetTicking(true);
     ShowCommandDone();

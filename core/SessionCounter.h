@@ -41,7 +41,7 @@ public:
 
     // Each command stops at a failing save or load and leaves the state described
     // beside it; the error propagates.
-    void Begin();     // Idle -> Counting. Failed save: session listed, still Idle.
+    void Begin();     // Idle -> Counting. Failed save: still Idle, the list as before.
     void End();       // Counting/Held -> Idle. Failed save or reload: still running.
     void Pause();     // Counting -> Held. Failed save: still Counting, nothing counted twice.
     void Continue();  // Held -> Counting.

@@ -165,8 +165,8 @@ TEST_F(SessionControlTest, AFailedBeginGoesToTheGuardAndLeavesTheCaptionsOfIdle)
     ASSERT_EQ(host_.Errors.size(), 1u);
     EXPECT_NE(host_.Errors[0].find("Cannot create file"), std::string::npos);
     ExpectLooks(kIdle, "failed begin");
-    // The session is listed anyway, and the grid was told.
-    EXPECT_EQ(control_.List().SessionCount(), 1);
+    // The session is taken out again, and the grid was told.
+    EXPECT_EQ(control_.List().SessionCount(), 0);
     EXPECT_EQ(view_.Calls, std::vector<std::string>{"FillSessionGrid"});
     EXPECT_TRUE(host_.Calls.empty());  // no icon change after a failed command
 

@@ -261,21 +261,53 @@ TEST_F(SessionCounterTest, BeginBeforeALaterSessionTicksItsOwnRow) {
               RecordBytes({{now - 1, 0.1}, {now, Length(1)}, {now + 1, 0.2}, {now + 2, 0.3}}));
 }
 
-TEST_F(SessionCounterTest, FailedBeginListsTheSessionButStaysIdle) {
-    fs_.FailCreates = true;
-    const TDateTime begin = time_.Now();
-    ExpectThrows([&] { counter_.Begin(); }, CreateError());
-    EXPECT_FALSE(counter_.Running());
-    EXPECT_TRUE(timer_.Switches.empty());
-    EXPECT_TRUE(view_.Calls.empty());
-    EXPECT_EQ(list_.SessionCount(), 1);
-    EXPECT_EQ(counter_.CurrentIndex(), 0);
-    EXPECT_EQ(counter_.SegmentStart(), begin);
-    EXPECT_EQ(dir_.Read("Work.velp"), "");
+TEST_F(SessionCounterTest, AFailedBeginLeavesTheListAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(test::FaultyFileSystem&)> fault;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no file can be made", [](test::FaultyFileSystem& fs) { fs.FailCreates = true; },
+         CreateError()},
+        {"a full disk", [](test::FaultyFileSystem& fs) { fs.WriteBudget = 20; },
+         "Stream write error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The new session would go between the two.
+        const TDateTime now = time_.Now();
+        const std::vector<TSession> before = {{now - 1, 0.1}, {now + 1, 0.2}};
+        OpenWith(before);
+        const std::string file = dir_.Read("Work.velp");
+        const double total = list_.ProjectTotal();
+        c.fault(fs_);
+        ExpectThrows([&] { counter_.Begin(); }, c.message);
+        fs_.FailCreates = false;
+        fs_.WriteBudget = -1;
+        EXPECT_FALSE(counter_.Running());
+        EXPECT_TRUE(timer_.Switches.empty());
+        EXPECT_TRUE(view_.Calls.empty());
+        ASSERT_EQ(list_.SessionCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(list_.Sessions()[i].SessionBegin, before[i].SessionBegin);
+            EXPECT_EQ(list_.Sessions()[i].SessionLength, before[i].SessionLength);
+        }
+        EXPECT_EQ(list_.ProjectTotal(), total);
+        EXPECT_EQ(dir_.Read("Work.velp"), file);
 
-    fs_.FailCreates = false;
-    list_.SaveProject();
-    EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes({{begin, 0}}));
+        // The next save writes no phantom session; the next Begin counts as ever.
+        list_.SaveProject();
+        EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(before));
+        time_.AdvanceSeconds(1);
+        counter_.Begin();
+        EXPECT_EQ(counter_.CurrentIndex(), 1);
+        TickFor(3);
+        counter_.End();
+        ASSERT_EQ(Stored().size(), 3u);
+        EXPECT_NEAR(Stored()[1].SessionLength, 3 * kOneSecond, kNear);
+        timer_.Switches.clear();
+    }
 }
 
 TEST_F(SessionCounterTest, FailedEndKeepsCounting) {

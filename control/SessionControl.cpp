@@ -95,7 +95,8 @@ void SessionControl::BeginEnd() {
         counter_.End();
     } else {
         if (list_.CurrentProject().empty()) return;
-        // The new session is listed even when its save fails: the grid must know.
+        // A failed save takes the new session out of the list again: the grid must
+        // know either way.
         RefillGridAfter([this] { counter_.Begin(); });
     }
     CommandDone();

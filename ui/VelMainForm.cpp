@@ -393,6 +393,12 @@ int TMainForm::ClientWidth() const {
 
 void TMainForm::SetClientWidth(int width) {
     client_->setFixedWidth(width);
+    // Folded, the grid and its buttons are out of sight, and hidden too: no key
+    // reaches them, and Tab goes round the left column alone.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             gridSessions_, buttonAddSession_, buttonRemoveSession_, buttonEditSession_}) {
+        control->setVisible(width == kFullWidth);
+    }
     layout()->activate();
     CatchUpView();
 }

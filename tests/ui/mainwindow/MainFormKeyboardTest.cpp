@@ -56,6 +56,55 @@ TEST_F(MainFormKeyboardTest, TabAndShiftTabGoRoundEveryControlThroughTheGrid) {
     }
 }
 
+TEST_F(MainFormKeyboardTest, FoldedTheGridAndItsButtonsTakeNoFocus) {
+    const std::vector<std::string> column = {"GridSessions", "ButtonAddSession",
+                                             "ButtonRemoveSession", "ButtonEditSession"};
+    // From the grid itself, as a keyboard user folds it: Shift+Tab, then Enter.
+    Find<QWidget>("GridSessions")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(FocusName(), "ButtonMoreLess");
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    ASSERT_EQ(Caption("ButtonMoreLess"), "&All sessions >>");
+
+    // The left column's controls in their order, and round again.
+    const std::vector<std::string> folded(kTabOrder.begin(), kTabOrder.begin() + 6);
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "Shift+Tab" : "Tab");
+        Find<QWidget>("ProjectList")->setFocus(Qt::OtherFocusReason);
+        std::vector<std::string> seen;
+        for (std::size_t i = 0; i < 2 * folded.size(); ++i) {
+            ASSERT_NE(Focus(), nullptr);
+            seen.push_back(FocusName());
+            QTest::keyClick(Focus(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                            backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        std::vector<std::string> round = folded;
+        if (backwards) std::reverse(round.begin() + 1, round.end());
+        std::vector<std::string> expected = round;
+        expected.insert(expected.end(), round.begin(), round.end());
+        EXPECT_EQ(seen, expected);
+    }
+    // Nor by any other way a key could give it: Enter on the grid opens no dialog.
+    for (const std::string& name : column) {
+        auto* control = Find<QWidget>(name.c_str());
+        control->setFocus(Qt::TabFocusReason);
+        EXPECT_NE(Focus(), control) << name;
+        EXPECT_FALSE(control->isVisible()) << name;
+    }
+    QTest::keyClick(Find<QWidget>("GridSessions"), Qt::Key_Return);
+    EXPECT_TRUE(dialogs->SessionShownWith.empty());
+
+    // Widened again, the tab order is the whole one.
+    QTest::mouseClick(Find<QPushButton>("ButtonMoreLess"), Qt::LeftButton);
+    Find<QWidget>("ProjectList")->setFocus(Qt::OtherFocusReason);
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i < kTabOrder.size(); ++i) {
+        seen.push_back(FocusName());
+        QTest::keyClick(Focus(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(seen, kTabOrder);
+}
+
 TEST_F(MainFormKeyboardTest, TabInTheGridMovesOnAndArrowsStillMoveTheRow) {
     auto* grid = Find<SessionGridView>("GridSessions");
     grid->setFocus(Qt::TabFocusReason);

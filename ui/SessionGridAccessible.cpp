@@ -179,20 +179,17 @@ public:
         return state;
     }
 
-    // Children: the column headers, then the cells row by row.
-    int childCount() const override { return Columns() * (rowCount() + 1); }
+    // Children: the cells, row by row. The column headers are reached through
+    // each cell and as the columns' descriptions: AT-SPI's table takes a child's
+    // index over the column count for its row.
+    int childCount() const override { return Columns() * rowCount(); }
     QAccessibleInterface* child(int index) const override {
         const int columns = Columns();
         if (index < 0 || columns == 0 || index >= childCount()) return nullptr;
-        if (index < columns) return Header(index);
-        return cellAt(index / columns - 1, index % columns);
+        return cellAt(index / columns, index % columns);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (!child) return -1;
-        if (child->role() == QAccessible::ColumnHeader) {
-            const auto* header = dynamic_cast<const GridHeaderCell*>(child);
-            return header && header->View() == view_ ? header->Column() : -1;
-        }
         if (child->role() == QAccessible::Cell) {
             const auto* cell = dynamic_cast<const GridCell*>(child);
             if (!cell || cell->View() != view_) return -1;
@@ -206,7 +203,7 @@ public:
         const QPoint inHeader = header->viewport()->mapFromGlobal(global);
         if (header->isVisible() && header->viewport()->rect().contains(inHeader)) {
             const int column = header->logicalIndexAt(inHeader.x());
-            return column >= 0 ? Header(column) : nullptr;
+            return column >= 0 ? HeaderCell(column) : nullptr;
         }
         const QModelIndex index = view_->indexAt(view_->viewport()->mapFromGlobal(global));
         if (!index.isValid()) return nullptr;
@@ -322,18 +319,19 @@ public:
         }
         return made;
     }
-    int ChildIndex(int row, int column) const { return (row + 1) * Columns() + column; }
-
-private:
-    int Columns() const { return view_->model() ? view_->model()->columnCount() : 0; }
-    static qint64 Key(int row, int column) { return (static_cast<qint64>(row) << 8) | column; }
-    QAccessibleInterface* Header(int column) const {
+    int ChildIndex(int row, int column) const { return row * Columns() + column; }
+    // The column's header, made once and kept with the table.
+    QAccessibleInterface* HeaderCell(int column) const {
         if (column < 0 || column >= Columns()) return nullptr;
         if (static_cast<int>(headers_.size()) <= column) headers_.resize(column + 1, 0);
         QAccessible::Id& id = headers_[static_cast<std::size_t>(column)];
         if (!id) id = QAccessible::registerAccessibleInterface(new GridHeaderCell(view_, column));
         return QAccessible::accessibleInterface(id);
     }
+
+private:
+    int Columns() const { return view_->model() ? view_->model()->columnCount() : 0; }
+    static qint64 Key(int row, int column) { return (static_cast<qint64>(row) << 8) | column; }
 
     SessionGridView* view_;
     QPointer<GridRelay> relay_;
@@ -377,7 +375,7 @@ QAccessible::State GridCell::state() const {
 QList<QAccessibleInterface*> GridCell::columnHeaderCells() const {
     GridTable* grid = TableOf(view_);
     if (!grid || !isValid()) return {};
-    QAccessibleInterface* header = grid->child(column_);
+    QAccessibleInterface* header = grid->HeaderCell(column_);
     return header ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>{};
 }
 

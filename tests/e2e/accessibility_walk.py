@@ -241,6 +241,17 @@ def main_walk(pid, window_id, tree_file):
             elif cell.getRole() != pyatspi.ROLE_TABLE_CELL:
                 fault(f"cell ({r}, {c}) is a {role_name(cell)}")
 
+    # A cell's index among the table's children, and back: the last row's too.
+    last = len(SESSIONS) - 1
+    index = table.getIndexAt(last, 1)
+    extents = table.getRowColumnExtentsAtIndex(index)
+    print(f"cell ({last}, 1): index {index}, extents {extents}", flush=True)
+    if table.getRowAtIndex(index) != last or table.getColumnAtIndex(index) != 1:
+        fault(f"index {index} is row {table.getRowAtIndex(index)}, "
+              f"column {table.getColumnAtIndex(index)}")
+    if not extents[0] or extents[1] != last or extents[2] != 1:
+        fault(f"the extents at index {index} read {extents}")
+
     panel = find(main, pyatspi.ROLE_TEXT, "Status")
     if panel is None:
         fault("no text named 'Status'")

@@ -127,14 +127,14 @@ TEST_F(SessionGridAccessibleTest, IsANamedTableWithTheColumnHeadersAndARowPerSes
         EXPECT_EQ(headers[0]->role(), QAccessible::ColumnHeader);
         EXPECT_EQ(headers[0]->text(QAccessible::Name),
                   c.Column == 0 ? "Session begin" : "Session length");
-        // As a child: the headers come first, then the cells row by row.
+        // As a child: the cells row by row, as AT-SPI numbers a table's children.
         const int index = grid->indexOfChild(cell);
-        EXPECT_EQ(index, (c.Row + 1) * 2 + c.Column);
+        EXPECT_EQ(index, c.Row * 2 + c.Column);
         EXPECT_EQ(grid->child(index), cell);
     }
-    EXPECT_EQ(grid->childCount(), 8);
-    EXPECT_EQ(grid->child(1)->text(QAccessible::Name), "Session length");
-    EXPECT_EQ(grid->indexOfChild(grid->child(1)), 1);
+    EXPECT_EQ(grid->childCount(), 6);
+    EXPECT_EQ(grid->child(6), nullptr);
+    EXPECT_EQ(grid->indexOfChild(grid->child(5)), 5);
     EXPECT_EQ(Table()->cellAt(3, 0), nullptr);
     EXPECT_EQ(Table()->cellAt(0, 2), nullptr);
     EXPECT_EQ(Table()->cellAt(-1, 0), nullptr);
@@ -145,8 +145,9 @@ TEST_F(SessionGridAccessibleTest, AnEmptyGridHasItsHeadersAndNoRows) {
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(Table()->rowCount(), 0);
     EXPECT_EQ(Table()->columnCount(), 2);
-    EXPECT_EQ(Grid()->childCount(), 2);
-    EXPECT_EQ(Grid()->child(0)->text(QAccessible::Name), "Session begin");
+    EXPECT_EQ(Grid()->childCount(), 0);
+    EXPECT_EQ(Table()->columnDescription(0), "Session begin");
+    EXPECT_EQ(Table()->columnDescription(1), "Session length");
     EXPECT_EQ(Table()->cellAt(0, 0), nullptr);
     SelectRow(0);
     EXPECT_TRUE(Table()->selectedRows().isEmpty());
@@ -215,7 +216,7 @@ TEST_F(SessionGridAccessibleTest, ChangesAreSentOnlyWhileSomeoneListens) {
     for (const Heard& h : events) {
         if (h.Type != QAccessible::Selection && h.Type != QAccessible::Focus) continue;
         EXPECT_EQ(h.Object, view.get());
-        EXPECT_EQ(h.Child, 2);  // the cell (0, 0), after the two headers
+        EXPECT_EQ(h.Child, 0);  // the cell (0, 0)
         EXPECT_EQ(h.Name, "2025-12-09 06:00:00");
     }
 
@@ -259,11 +260,11 @@ TEST_F(SessionGridAccessibleTest, AMillionRowsAnswerForAnyRowWithAFewCells) {
     Open(sessions);
     const int before = LiveSessionGridCells();
     ASSERT_EQ(Table()->rowCount(), kRows);
-    EXPECT_EQ(Grid()->childCount(), (kRows + 1) * 2);
+    EXPECT_EQ(Grid()->childCount(), kRows * 2);
     const int middle = kRows / 2;
     EXPECT_EQ(Text(middle, 1), model.data(model.index(middle, 1)).toString());
     EXPECT_EQ(Text(middle, 1), "138h 53m 20s");
-    EXPECT_EQ(Grid()->child((middle + 1) * 2 + 1)->text(QAccessible::Name), "138h 53m 20s");
+    EXPECT_EQ(Grid()->child(middle * 2 + 1)->text(QAccessible::Name), "138h 53m 20s");
     EXPECT_EQ(LiveSessionGridCells(), before + 1);
 
     // Walking far more cells than are kept keeps no more than that.

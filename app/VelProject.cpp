@@ -15,6 +15,7 @@
 #include "platform/InstanceMarker.h"
 #include "platform/Paths.h"
 #include "platform/ShowRequest.h"
+#include "platform/SignalWatch.h"
 #include "storage/Settings.h"
 #include "storage/StartupRead.h"
 #include "ui/AwayPresence.h"
@@ -23,6 +24,7 @@
 #include "ui/DisplaySocket.h"
 #include "ui/GuardedConnect.h"
 #include "ui/ShowRequestWatch.h"
+#include "ui/SignalEnd.h"
 #include "ui/StartupStyle.h"
 #include "ui/TrayPresence.h"
 #include "ui/VelFormAbout.h"
@@ -113,6 +115,9 @@ int main(int argc, char** argv) {
     // The end of the desktop session asks the close question and writes what the
     // close step writes; the loop then ends without the close step.
     vel::ConnectEndOfDesktopSession(app, mainForm);
+    // A signal that asks the program to end (SIGTERM, SIGINT, SIGHUP) writes the same.
+    vel::SignalWatch endSignals;
+    vel::ConnectEndOnSignal(endSignals, mainForm);
 
     if (!startHidden) {
         mainForm.show();

@@ -1,15 +1,19 @@
 // Closing the window, the end of the desktop session, the tray icon and minimising.
 #include <QApplication>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QScreen>
 #include <QTimer>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
+#include "platform/SignalWatch.h"
 #include "storage/Settings.h"
 #include "tests/ui/mainwindow/MainFormFixture.h"
 #include "ui/DesktopSessionEnd.h"
 #include "ui/SessionGridView.h"
+#include "ui/SignalEnd.h"
 #include "ui/TrayPresence.h"
 
 namespace vel::test {
@@ -122,8 +126,8 @@ TEST_F(MainFormCloseTest, EndOfSessionWritesAsTheCloseStepDoes) {
 
         EXPECT_EQ(ends, c.ends);
         EXPECT_EQ(interactAsked, c.promptOnExit ? 1 : 0);  // never asked for without need
-        EXPECT_EQ(boxes.Names(), c.answer ? std::vector<std::string>{"ConfirmBox"}
-                                          : std::vector<std::string>{});
+        EXPECT_EQ(boxes.Names(),
+                  c.answer ? std::vector<std::string>{"ConfirmBox"} : std::vector<std::string>{});
         if (c.ends) {
             const std::vector<TSession> stored = ReadProject("Alpha");
             ASSERT_EQ(stored.size(), 2u);
@@ -156,6 +160,54 @@ TEST_F(MainFormCloseTest, AFailedWriteAtTheEndOfSessionIsShownAndTheEndGoesOn) {
     EXPECT_TRUE(SettingsUnchanged());
     EXPECT_TRUE(form->Counter().Counting());
 }
+
+#ifndef _WIN32
+// A signal that asks the program to end: what the close step writes, up to this
+// moment, no question even with the prompt on, then the quit with its status.
+TEST_F(MainFormCloseTest, ASignalWritesWithoutTheQuestionAndQuits) {
+    const struct {
+        const char* What;
+        bool FailWrite;
+        int Status;
+    } cases[] = {{"written", false, 0}, {"the write fails", true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Open(true);
+        Click("ButtonBeginEnd");
+        const std::string projectBefore = dir.Read("Alpha.velp");
+        clock.AdvanceSeconds(5);
+        form->TimerTimer();
+        clock.AdvanceSeconds(0.5);  // after the last tick
+        files.FailCreates = c.FailWrite;
+
+        SignalWatch watch;
+        std::vector<int> quits;
+        QEventLoop loop;
+        ConnectEndOnSignal(watch, *form, [&](int status) {
+            quits.push_back(status);
+            loop.quit();
+        });
+        QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);  // a watch that never answers
+        loop.exec();
+
+        EXPECT_EQ(quits, std::vector<int>{c.Status});
+        EXPECT_TRUE(boxes.Seen().empty());
+        if (!c.FailWrite) {
+            const std::vector<TSession> stored = ReadProject("Alpha");
+            ASSERT_EQ(stored.size(), 2u);
+            EXPECT_NEAR(stored[1].SessionLength * 86400, 5.5, 1e-3);
+            EXPECT_EQ(StoredSettings().WindowLeft, 150);
+            EXPECT_EQ(StoredSettings().LastProject(), "Alpha");
+        } else {
+            EXPECT_EQ(dir.Read("Alpha.velp"), projectBefore);
+            EXPECT_TRUE(SettingsUnchanged());
+        }
+        files.FailCreates = false;
+        form.reset();
+    }
+}
+#endif
 
 struct CloseFaultCase {
     const char* What;

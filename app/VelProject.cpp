@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "platform/Paths.h"
 #include "platform/ShowRequest.h"
 #include "platform/SignalWatch.h"
+#include "platform/UserFolder.h"
+#include "storage/DataFolder.h"
 #include "storage/Settings.h"
 #include "storage/StartupRead.h"
 #include "ui/AwayPresence.h"
@@ -23,6 +26,7 @@
 #include "ui/DesktopSessionEnd.h"
 #include "ui/DisplaySocket.h"
 #include "ui/GuardedConnect.h"
+#include "ui/MessageBoxes.h"
 #include "ui/ShowRequestWatch.h"
 #include "ui/SignalEnd.h"
 #include "ui/StartupStyle.h"
@@ -74,22 +78,28 @@ int main(int argc, char** argv) {
         return 0;
     }
     const std::string executable = vel::ExecutablePath();
+    const std::string programDir = vel::ExtractFilePath(executable);
+    // Beside the executable, unless no file can be made there (Program Files, /opt):
+    // then the user's own data folder.
+    const vel::DataFolder dataFolder =
+        vel::ChooseDataFolder(vel::DefaultFileSystem(), programDir, vel::UserDataFolder(), true);
+    const std::string& appDir = dataFolder.Dir;
     // The data folder's own lock decides too: a copy with another runtime folder
     // (or none it can trust) sees no marker but meets this. Such a copy ends writing
     // nothing and asks for no showing: a request would go to its own runtime folder,
     // not to the copy that holds the lock.
-    vel::DataFolderLock folderLock(vel::ExtractFilePath(executable));
+    vel::DataFolderLock folderLock(appDir);
     if (folderLock.HeldByAnother()) return 0;
 
     vel::WidenDisplaySocket();
     // The one copy that runs reads its folder on a thread of its own while the window
     // is built. Not earlier: beside the display connection's loading of plug-ins the
     // two threads slowed each other by more than the read takes.
-    vel::StartupRead readAhead(vel::DefaultFileSystem(), vel::ExtractFilePath(executable));
+    vel::StartupRead readAhead(vel::DefaultFileSystem(), appDir);
     vel::PrepareStartupStyle();
     // The one copy that runs, before its first save: what saves cut short by a crash
     // left behind goes now.
-    vel::DefaultFileSystem().RemoveLeftoverTemporaries(vel::ExtractFilePath(executable));
+    vel::DefaultFileSystem().RemoveLeftoverTemporaries(appDir);
     vel::SystemClock clock;
     std::unique_ptr<vel::AutostartStore> autostart = vel::MakeUserAutostartStore();
 
@@ -97,15 +107,14 @@ int main(int argc, char** argv) {
         vel::DefaultFileSystem(),
         clock,
         *autostart,
-        vel::ExtractFilePath(executable),
+        appDir,
         executable,
         vel::DefaultFormatSettings(),
         [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
         &readAhead,
     });
-    vel::AwayPresence away(mainForm, clock, vel::DefaultFileSystem(),
-                           vel::ExtractFilePath(executable), vel::DefaultFormatSettings(),
-                           vel::MakeDesktopIdleSource());
+    vel::AwayPresence away(mainForm, clock, vel::DefaultFileSystem(), appDir,
+                           vel::DefaultFormatSettings(), vel::MakeDesktopIdleSource());
     vel::ShowRequestWatch showRequests(&mainForm);
     vel::ConnectGuarded(&showRequests, &vel::ShowRequestWatch::showRequested, &mainForm,
                         &vel::TMainForm::BringToFront);
@@ -150,6 +159,13 @@ int main(int argc, char** argv) {
         mainForm.Settings(), [&mainForm] { mainForm.SaveSettings(); }, &mainForm);
     mainForm.SetDialogs(projectName, session, about, settings);
     settings.SetAwayOptions(away.Options(), [&away] { away.SaveOptions(); });
+
+    if (!dataFolder.Refusal.empty() && dataFolder.FirstUse) {
+        // Said once, when the loop runs, over the window.
+        QTimer::singleShot(0, &mainForm, [&] {
+            vel::WarningBox(vel::DataFolderNotice(programDir, dataFolder), &mainForm);
+        });
+    }
 
     const int result = app.exec();
     marker.Release();

@@ -5,7 +5,9 @@
 #include "platform/CommandLine.h"
 #include "platform/ConsoleOutput.h"
 #include "platform/Paths.h"
+#include "platform/UserFolder.h"
 #include "report/ReportTool.h"
+#include "storage/DataFolder.h"
 
 int main(int argc, char** argv) {
     // UTF-8 in and out on every system; on Windows the output code page is UTF-8
@@ -13,8 +15,13 @@ int main(int argc, char** argv) {
     vel::ConsoleOutput console;
     const std::vector<std::string> args = vel::ProgramArguments(argc, argv);
     vel::SystemClock clock;
+    // The folder the program keeps its files in: beside it, or the user's own.
+    const std::string dir =
+        vel::ChooseDataFolder(vel::DefaultFileSystem(), vel::ExtractFilePath(vel::ExecutablePath()),
+                              vel::UserDataFolder(), false)
+            .Dir;
     const vel::ReportToolContext context{vel::DefaultFileSystem(), clock, vel::SystemUtcOffset(),
-                                         vel::ExtractFilePath(vel::ExecutablePath())};
+                                         dir};
     std::string out, err;
     int status = vel::RunReportTool(args, context, out, err);
     if (!out.empty() && !console.Out(out)) {

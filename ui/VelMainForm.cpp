@@ -28,6 +28,7 @@
 #include "report/LiveSession.h"
 #include "ui/AccessibleNames.h"
 #include "ui/ActionButton.h"
+#include "ui/CloseFailureBox.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuardedConnect.h"
 #include "ui/MessageBoxes.h"
@@ -770,12 +771,16 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     inCloseEvent_ = true;
     bool closed = false;
     if (QueryEndSession()) {
-        Guarded(
-            [&] {
-                FormClose();
-                closed = true;
-            },
-            this);
+        try {
+            FormClose();
+            closed = true;
+        } catch (const std::exception& e) {
+            // Never a window that cannot be closed: the user may quit without saving.
+            closed = AskQuitWithoutSaving(ExceptionMessage(e), this);
+        } catch (...) {
+            closed = AskQuitWithoutSaving("Unknown error", this);
+        }
+        if (closed) Timer()->stop();
     }
     inCloseEvent_ = false;
     if (!closed) {

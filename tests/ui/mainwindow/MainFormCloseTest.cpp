@@ -233,8 +233,8 @@ TEST_P(FailedCloseTest, KeepsTheWindowListAndClockWhole) {
         std::filesystem::create_directory(dir.File("settings"));
     }
 
-    EXPECT_FALSE(CloseWindow());
-    ASSERT_EQ(boxes.Names(), std::vector<std::string>{"ErrorBox"});
+    EXPECT_FALSE(CloseWindow());  // the box's default: stay
+    ASSERT_EQ(boxes.Names(), std::vector<std::string>{"CloseFailedBox"});
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->List().CurrentProject(), "Alpha");
     EXPECT_EQ(form->List().SessionCount(), 2);
@@ -252,6 +252,38 @@ TEST_P(FailedCloseTest, KeepsTheWindowListAndClockWhole) {
     EXPECT_TRUE(CloseWindow());
     EXPECT_EQ(ReadProject("Alpha").size(), 2u);
     EXPECT_EQ(dir.Read("settings").size(), sizeof(TSettings));
+}
+
+// A close whose save fails never traps the user: the box says what failed and why,
+// and the user stays or quits without saving.
+TEST_F(MainFormCloseTest, AFullDiskAtCloseSaysSoAndLetsTheUserQuitWithoutSaving) {
+    Open(false);
+    Click("ButtonBeginEnd");
+    clock.AdvanceSeconds(3);
+    form->TimerTimer();
+    const std::string projectBefore = dir.Read("Alpha.velp");
+    files.WriteBudget = 0;  // the disk is full
+
+    boxes.Answer("ButtonStay");
+    EXPECT_FALSE(CloseWindow());
+    ASSERT_EQ(boxes.Names(), std::vector<std::string>{"CloseFailedBox"});
+    EXPECT_EQ(boxes.Seen()[0].Title, "Veltrum");
+    const std::string said =
+        "Stream write error.\n" + dir.File("Alpha.velp") + ": No space left on the disk.\n\n";
+    EXPECT_EQ(boxes.Seen()[0].Text.substr(0, said.size()), said);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Counter().Running());
+    EXPECT_TRUE(form->findChild<QTimer*>("Timer")->isActive());
+
+    boxes.Clear();
+    boxes.Answer("ButtonQuitWithoutSaving");
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_EQ(boxes.Names(), std::vector<std::string>{"CloseFailedBox"});
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->findChild<QTimer*>("Timer")->isActive());
+    // The earlier content is whole, and nothing else was written.
+    EXPECT_EQ(dir.Read("Alpha.velp"), projectBefore);
+    EXPECT_TRUE(SettingsUnchanged());
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedCloseTest,

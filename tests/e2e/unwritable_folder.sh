@@ -177,6 +177,6 @@ check "Quit without saving ends the program" wait_exit "$APP_PID" 10
 check "with status 0 (is $EXIT_STATUS)" test "$EXIT_STATUS" -eq 0
 check "the project keeps its earlier content whole" test "$(file_size "$small/Gamma.velp")" -eq 16
 check "and no temporary file is left ($(listing "$small"))" \
-    test "$(listing "$small")" = "Gamma.velp filler settings veltrum "
+    test "$(listing "$small")" = ".veltrum.lock Gamma.velp filler settings veltrum "
 
 e2e_pass

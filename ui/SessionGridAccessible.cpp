@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QTableView>
 #include <QWidget>
 #include <QWindow>
 #include <deque>
@@ -19,17 +20,26 @@ namespace vel {
 namespace {
 
 const QString kGridName = QStringLiteral("Previous sessions");
+const char* const kTableProperty = "velAccessibleTable";
 int liveCells = 0;
 
 class GridTable;
 
 // The interface of the grid that a cell or header belongs to, while the grid lives.
-GridTable* TableOf(const QPointer<SessionGridView>& view);
+GridTable* TableOf(const QPointer<QAbstractItemView>& view);
+
+// The view's header of the columns: the session grid's own or a table view's.
+QHeaderView* ColumnHeader(const QAbstractItemView* view) {
+    if (const auto* grid = qobject_cast<const SessionGridView*>(view))
+        return grid->horizontalHeader();
+    if (const auto* table = qobject_cast<const QTableView*>(view)) return table->horizontalHeader();
+    return nullptr;
+}
 
 // A column's header: "Session begin" or "Session length".
 class GridHeaderCell final : public QAccessibleInterface {
 public:
-    GridHeaderCell(SessionGridView* view, int column) : view_(view), column_(column) {}
+    GridHeaderCell(QAbstractItemView* view, int column) : view_(view), column_(column) {}
 
     bool isValid() const override {
         return view_ && view_->model() && column_ < view_->model()->columnCount();
@@ -49,8 +59,8 @@ public:
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
-        if (!isValid()) return QRect();
-        const QHeaderView* header = view_->horizontalHeader();
+        const QHeaderView* header = ColumnHeader(view_);
+        if (!isValid() || !header) return QRect();
         const QRect local(header->sectionViewportPosition(column_), 0, header->sectionSize(column_),
                           header->height());
         return QRect(header->viewport()->mapToGlobal(local.topLeft()), local.size());
@@ -58,23 +68,24 @@ public:
     QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
     QAccessible::State state() const override {
         QAccessible::State state;
-        if (!view_ || !view_->isVisible() || view_->horizontalHeader()->isHidden())
-            state.invisible = true;
+        const QHeaderView* header = ColumnHeader(view_);
+        if (!view_ || !view_->isVisible() || !header || header->isHidden()) state.invisible = true;
         if (view_ && !view_->isEnabled()) state.disabled = true;
         return state;
     }
     int Column() const { return column_; }
-    const SessionGridView* View() const { return view_.data(); }
+    const QAbstractItemView* View() const { return view_.data(); }
 
 private:
-    QPointer<SessionGridView> view_;
+    QPointer<QAbstractItemView> view_;
     int column_;
 };
 
 // One cell: its text is the model's display text, read when asked for.
 class GridCell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
-    GridCell(SessionGridView* view, int row, int column) : view_(view), row_(row), column_(column) {
+    GridCell(QAbstractItemView* view, int row, int column)
+        : view_(view), row_(row), column_(column) {
         ++liveCells;
     }
     ~GridCell() override { --liveCells; }
@@ -118,12 +129,12 @@ public:
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
 
-    const SessionGridView* View() const { return view_.data(); }
+    const QAbstractItemView* View() const { return view_.data(); }
 
 private:
     QModelIndex Index() const { return view_->model()->index(row_, column_, view_->rootIndex()); }
 
-    QPointer<SessionGridView> view_;
+    QPointer<QAbstractItemView> view_;
     int row_;
     int column_;
 };
@@ -132,7 +143,7 @@ private:
 // passes on what assistive technology should hear, while it listens.
 class GridRelay final : public QObject {
 public:
-    GridRelay(SessionGridView* view, GridTable* table)
+    GridRelay(QAbstractItemView* view, GridTable* table)
         : QObject(view), view_(view), table_(table) {}
     // Connects to the model and selection the view has now, if they changed.
     void Track();
@@ -142,7 +153,7 @@ private:
     void SelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void DataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
-    SessionGridView* view_;
+    QAbstractItemView* view_;
     GridTable* table_;
     QPointer<QAbstractItemModel> model_;
     QPointer<QItemSelectionModel> selection_;
@@ -150,7 +161,7 @@ private:
 
 class GridTable final : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit GridTable(SessionGridView* view)
+    explicit GridTable(QAbstractItemView* view)
         : QAccessibleWidget(view, QAccessible::Table), view_(view) {
         // Connected when first asked for a cell: made while no one listens, the
         // interface hears nothing.
@@ -170,12 +181,16 @@ public:
     }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && view_->accessibleName().isEmpty()) return kGridName;
+        if (t == QAccessible::Name && view_->accessibleName().isEmpty() && SessionGrid())
+            return kGridName;
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
-        state.multiSelectable = false;
+        const auto mode = view_->selectionMode();
+        state.multiSelectable = mode == QAbstractItemView::MultiSelection ||
+                                mode == QAbstractItemView::ExtendedSelection;
+        state.extSelectable = mode == QAbstractItemView::ExtendedSelection;
         return state;
     }
 
@@ -199,9 +214,9 @@ public:
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const QPoint global(x, y);
-        const QHeaderView* header = view_->horizontalHeader();
-        const QPoint inHeader = header->viewport()->mapFromGlobal(global);
-        if (header->isVisible() && header->viewport()->rect().contains(inHeader)) {
+        const QHeaderView* header = ColumnHeader(view_);
+        const QPoint inHeader = header ? header->viewport()->mapFromGlobal(global) : QPoint();
+        if (header && header->isVisible() && header->viewport()->rect().contains(inHeader)) {
             const int column = header->logicalIndexAt(inHeader.x());
             return column >= 0 ? HeaderCell(column) : nullptr;
         }
@@ -293,8 +308,14 @@ public:
         return true;
     }
     bool selectColumn(int) override { return false; }
-    // The grid always keeps one row selected.
-    bool unselectRow(int) override { return false; }
+    // The session grid always keeps one row selected.
+    bool unselectRow(int row) override {
+        QItemSelectionModel* selection = view_->selectionModel();
+        if (SessionGrid() || !selection || row < 0 || row >= rowCount()) return false;
+        selection->select(view_->model()->index(row, 0, view_->rootIndex()),
+                          QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        return true;
+    }
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent* event) override {
         if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
@@ -330,17 +351,18 @@ public:
     }
 
 private:
+    bool SessionGrid() const { return qobject_cast<const SessionGridView*>(view_) != nullptr; }
     int Columns() const { return view_->model() ? view_->model()->columnCount() : 0; }
     static qint64 Key(int row, int column) { return (static_cast<qint64>(row) << 8) | column; }
 
-    SessionGridView* view_;
+    QAbstractItemView* view_;
     QPointer<GridRelay> relay_;
     mutable std::unordered_map<qint64, QAccessible::Id> cells_;
     mutable std::deque<qint64> order_;  // the order the cells were made in
     mutable std::vector<QAccessible::Id> headers_;
 };
 
-GridTable* TableOf(const QPointer<SessionGridView>& view) {
+GridTable* TableOf(const QPointer<QAbstractItemView>& view) {
     if (!view) return nullptr;
     return dynamic_cast<GridTable*>(QAccessible::queryAccessibleInterface(view.data()));
 }
@@ -447,24 +469,46 @@ void GridRelay::DataChanged(const QModelIndex& topLeft, const QModelIndex& botto
 }
 
 QAccessibleInterface* GridFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String(SessionGridView::staticMetaObject.className())) return nullptr;
-    auto* view = qobject_cast<SessionGridView*>(object);
-    return view ? new GridTable(view) : nullptr;
+    if (className == QLatin1String(SessionGridView::staticMetaObject.className())) {
+        auto* view = qobject_cast<SessionGridView*>(object);
+        return view ? new GridTable(view) : nullptr;
+    }
+    // A table view of the program's that asked for this interface.
+    if ((className == QLatin1String("QTableWidget") || className == QLatin1String("QTableView")) &&
+        object->property(kTableProperty).toBool()) {
+        auto* view = qobject_cast<QTableView*>(object);
+        return view ? new GridTable(view) : nullptr;
+    }
+    return nullptr;
 }
 
-}  // namespace
-
-void MakeSessionGridAccessible(SessionGridView& view) {
+void InstallFactory() {
     static const bool installed = [] {
         QAccessible::installFactory(&GridFactory);
         return true;
     }();
     (void)installed;
-    // An event sent while the base class was built may have made a plain
-    // widget's interface for the grid; asked now, a grid's own comes back.
+}
+
+// An event sent before the view was known as a table may have made a plain
+// widget's interface for it; asked now, the table's own comes back.
+void DropPlainInterface(QAbstractItemView& view) {
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&view);
     if (made && !dynamic_cast<GridTable*>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+}  // namespace
+
+void MakeSessionGridAccessible(SessionGridView& view) {
+    InstallFactory();
+    DropPlainInterface(view);
+}
+
+void MakeTableAccessible(QTableView& view) {
+    InstallFactory();
+    view.setProperty(kTableProperty, true);
+    DropPlainInterface(view);
 }
 
 int LiveSessionGridCells() {

@@ -7,6 +7,8 @@
 // this runs, and nothing is connected, until something asks for the grid's
 // interface; events go out only while QAccessible::isActive().
 
+class QTableView;
+
 namespace vel {
 
 class SessionGridView;
@@ -15,6 +17,11 @@ class SessionGridView;
 // and drops an interface made for this grid before its class was known. Called
 // by the grid's constructor.
 void MakeSessionGridAccessible(SessionGridView& view);
+
+// Gives a table view of the program the same interface, in place of Qt's own,
+// whose children begin with its headers (AT-SPI then takes a cell's index for
+// the wrong row, and Qt's bridge ends the program asked for the last row's).
+void MakeTableAccessible(QTableView& view);
 
 // How many of the grid's cell interfaces exist now, over every grid.
 int LiveSessionGridCells();

@@ -292,6 +292,15 @@ def main_walk(pid, window_id, tree_file):
             totals = find(window, pyatspi.ROLE_TABLE)
             if totals is None or not totals.name:
                 fault("the report's totals are no named table")
+            else:
+                t = totals.queryTable()
+                if t.nRows > 0:  # the last cell found by its index, as above
+                    index = t.getIndexAt(t.nRows - 1, t.nColumns - 1)
+                    extents = t.getRowColumnExtentsAtIndex(index)
+                    if not extents[0] or extents[1] != t.nRows - 1:
+                        fault(f"the totals' extents at index {index} read {extents}")
+                else:
+                    fault("the report's totals have no rows")
         press(find(window, pyatspi.ROLE_PUSH_BUTTON, close), f"{close} button")
         if not gone(app, title):
             fault(f"the {title} window did not close")

@@ -19,6 +19,7 @@
 #include "report/ProjectFolder.h"
 #include "ui/AccessibleNames.h"
 #include "ui/GuardedConnect.h"
+#include "ui/SessionGridAccessible.h"
 #include "ui/WindowStyle.h"
 #include "ui/report/ReportBarChart.h"
 
@@ -178,6 +179,7 @@ void ReportWindow::BuildLayout() {
     page->addWidget(totalLabel_);
     page->addLayout(buttons);
     NameControls(*this);
+    MakeTableAccessible(*table_);
 
     setTabOrder(projectChoice_, rangeChoice_);
     setTabOrder(rangeChoice_, groupChoice_);

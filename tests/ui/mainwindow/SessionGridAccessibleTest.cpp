@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QTableWidget>
 #include <memory>
 #include <vector>
 
@@ -274,6 +275,37 @@ TEST_F(SessionGridAccessibleTest, AMillionRowsAnswerForAnyRowWithAFewCells) {
     }
     EXPECT_LE(LiveSessionGridCells() - before, kSessionGridCellsKept);
     EXPECT_EQ(Text(kRows - 1, 1), model.data(model.index(kRows - 1, 1)).toString());
+}
+
+// A table view of the program's (the report's totals) reads the same way, where
+// Qt's own interface numbers its children from the headers.
+TEST(TableAccessibleTest, ATableViewReadsAsATableOfItsCellsRowByRow) {
+    QTableWidget table(3, 2);
+    table.setHorizontalHeaderLabels({QStringLiteral("Period"), QStringLiteral("Total")});
+    for (int row = 0; row < 3; ++row) {
+        table.setItem(row, 0, new QTableWidgetItem(QStringLiteral("Week %1").arg(row + 1)));
+        table.setItem(row, 1, new QTableWidgetItem(QStringLiteral("%1h 0m 0s").arg(row)));
+    }
+    table.setAccessibleName(QStringLiteral("Totals"));
+    MakeTableAccessible(table);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(&table);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->tableInterface(), nullptr);
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    EXPECT_EQ(grid->text(QAccessible::Name), "Totals");
+    EXPECT_EQ(grid->tableInterface()->rowCount(), 3);
+    EXPECT_EQ(grid->childCount(), 6);
+    QAccessibleInterface* last = grid->child(5);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->text(QAccessible::Name), "2h 0m 0s");
+    EXPECT_EQ(last->tableCellInterface()->rowIndex(), 2);
+    EXPECT_EQ(last->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+              "Total");
+    EXPECT_EQ(grid->indexOfChild(grid->tableInterface()->cellAt(1, 0)), 2);
+    EXPECT_TRUE(grid->tableInterface()->selectRow(1));
+    EXPECT_EQ(grid->tableInterface()->selectedRows(), QList<int>{1});
+    EXPECT_TRUE(grid->tableInterface()->unselectRow(1));
+    EXPECT_TRUE(grid->tableInterface()->selectedRows().isEmpty());
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ class GhostFiles final : public FileSystemWrapper {
 public:
     GhostFiles() : FileSystemWrapper(DefaultFileSystem()) {}
     bool Ghost = false;
+    int Listings = 0;
     std::vector<DirEntry> ListDirectory(const std::string& dir) override {
+        ++Listings;
         auto entries = FileSystemWrapper::ListDirectory(dir);
         if (Ghost) entries.push_back({"Ghost.velp", true});
         return entries;
@@ -325,6 +327,27 @@ TEST_F(ReportWindowTest, ReportsChangeNoFile) {
     EXPECT_EQ(dir.Read("Alpha.velp"), alpha);
     EXPECT_EQ(dir.Read("Beta.velp"), beta);
     EXPECT_FALSE(dir.Exists("settings"));
+}
+
+// The folder is listed as often for forty projects as for two: never once per project,
+// also when their files end in ".VELP".
+TEST_F(ReportWindowTest, TheFolderIsListedAsOftenForManyProjectsAsForTwo) {
+    Open();
+    files.Listings = 0;
+    window->Refresh();
+    const int forTwo = files.Listings;
+    EXPECT_GT(forTwo, 0);
+    for (int i = 0; i < 38; ++i) {
+        dir.Write("Project " + std::to_string(i) + ".VELP",
+                  EncodeSessions(std::vector<TSession>{{Local(2026, 12, 22, 9), Hours(1)}}));
+    }
+    files.Listings = 0;
+    window->Refresh();
+    EXPECT_EQ(files.Listings, forTwo);
+    // And every one of them is counted.
+    const Rows rows = Table();
+    ASSERT_EQ(rows.front().size(), 2u + 40u);
+    EXPECT_EQ(rows.front()[2 + 2], "Project 0");
 }
 
 }  // namespace

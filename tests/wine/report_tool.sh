@@ -47,4 +47,15 @@ check "--dir and --project" "$want_csv" \
     "$@" "$tool" --dir "$(windows "$folder")" --project "$name" --sessions --format csv
 check "--dir=, a folder of ${#long} characters" "$want_csv" \
     "$@" "$tool" "--dir=$(windows "$long")" "--project=$name" --sessions --format csv
+# A folder that is not there: status 4, the folder named, the system's reason below.
+status=0
+"$@" "$tool" --dir "$(windows "$folder/fehlt")" >/dev/null 2>"$tmp/err" || status=$?
+if [ "$status" -eq 4 ] && grep -qF "cannot read the folder" "$tmp/err" &&
+    [ "$(wc -l <"$tmp/err")" -eq 2 ]; then
+    echo "ok   a missing folder: $(tr -d '\r' <"$tmp/err" | tail -1)"
+else
+    echo "FAIL a missing folder: status $status"
+    cat "$tmp/err"
+    fail=1
+fi
 exit $fail

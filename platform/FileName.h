@@ -14,6 +14,10 @@ namespace vel {
 // that passes may still fail when made (a full disk, a file system with shorter names).
 std::string FileNameProblem(std::string_view stem, std::string_view suffix = {});
 
+// Whether two names in one folder name the same file here: equal bytes, or on
+// Windows equal but for letter case, as its file systems compare names.
+bool SameFileName(std::string_view a, std::string_view b);
+
 // The texts the per-system rules use.
 std::string RefusedCharacterProblem(char ch);
 std::string DeviceNameProblem();

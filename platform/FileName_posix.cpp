@@ -9,6 +9,10 @@ constexpr std::size_t kMostFileNameBytes = 255;
 
 }  // namespace
 
+bool SameFileName(std::string_view a, std::string_view b) {
+    return a == b;
+}
+
 std::string FileNameProblem(std::string_view stem, std::string_view suffix) {
     // "/" would reach another folder; NUL would end the name early.
     for (char ch : stem) {

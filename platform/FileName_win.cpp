@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/FileName.h"
+#include "platform/WinText.h"
 
 namespace vel {
 
@@ -69,6 +70,14 @@ std::string FileNameProblem(std::string_view stem, std::string_view suffix) {
         kMostFileNameBytes > suffix.size() ? kMostFileNameBytes - suffix.size() : 0;
     if (stem.size() > room) return TooLongProblem(stem.size(), room);
     return {};
+}
+
+bool SameFileName(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    const std::wstring wideA = Widen(std::string(a));
+    const std::wstring wideB = Widen(std::string(b));
+    return CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace vel

@@ -14,6 +14,24 @@ namespace vel {
 
 namespace {
 
+// What makes a name look like another, or like none, at its start or end: white
+// space, the no-break and typographic spaces, and the invisible zero-width ones.
+// clang-format off
+constexpr std::string_view kBlanks[] = {
+    " ", "\t", "\n", "\v", "\f", "\r", "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80",
+    "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85",
+    "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\x8B",
+    "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80", "\xEF\xBB\xBF",
+};
+// clang-format on
+
+bool HasBlankEdge(std::string_view name) {
+    for (std::string_view blank : kBlanks) {
+        if (name.starts_with(blank) || name.ends_with(blank)) return true;
+    }
+    return false;
+}
+
 bool HasProjectExtension(const std::string& fileName) {
     const std::size_t extLength = kProjectExtension.size();
     return fileName.size() >= extLength &&
@@ -52,6 +70,8 @@ std::vector<std::string> ProjectDirectory::ListProjects() const {
 }
 
 std::string ProjectDirectory::NameRefusal(const std::string& name) const {
+    if (name.empty()) return "A project name cannot be empty.";
+    if (HasBlankEdge(name)) return "A project name cannot begin or end with a blank.";
     // The same rule IsUsableProjectName applies, told in words.
     const std::string problem = FileNameProblem(name, kProjectExtension);
     return problem.empty() ? problem : "A project name " + problem + ".";
@@ -65,7 +85,7 @@ bool ProjectDirectory::ProjectExists(const std::string& name) const {
 }
 
 void ProjectDirectory::CreateProject(const std::string& name) {
-    if (!IsUsableProjectName(name))
+    if (!NameRefusal(name).empty())
         throw EFCreateError(ProjectFileName(appDir_, name), kReasonBadName);
     fs_.ReplaceContents(ResolveProjectFile(fs_, appDir_, name), {});
     // An emptied project has no session left to note.
@@ -79,13 +99,22 @@ void ProjectDirectory::DeleteProject(const std::string& name) {
 }
 
 void ProjectDirectory::RenameProject(const std::string& oldName, const std::string& newName) {
-    if (!IsUsableProjectName(oldName) || !IsUsableProjectName(newName)) return;
+    if (!IsUsableProjectName(oldName) || !NameRefusal(newName).empty()) return;
+    const std::string from = ResolveProjectFile(fs_, appDir_, oldName);
+    const std::string to = ProjectFileName(appDir_, newName);
+    if (oldName != newName && SameFileName(oldName, newName)) {
+        // The file itself stands at the new name, so a rename that never replaces
+        // would refuse it as taken. Its notes stay: either spelling finds them.
+        const std::string between = ProjectFileName(appDir_, oldName + ".renaming");
+        if (fs_.RenameNoReplace(from, between) && !fs_.RenameNoReplace(between, to)) {
+            fs_.RenameNoReplace(between, from);
+        }
+        return;
+    }
     // A target under another spelling of the extension counts as taken, as it would on
     // Windows; the exact target is guarded by the rename itself, even against a race.
     if (fs_.FileExists(ResolveProjectFile(fs_, appDir_, newName))) return;
-    if (!fs_.RenameNoReplace(ResolveProjectFile(fs_, appDir_, oldName),
-                             ProjectFileName(appDir_, newName)))
-        return;
+    if (!fs_.RenameNoReplace(from, to)) return;
     // The notes go with their project. Notes left under the new name by a project
     // deleted without them would be taken for its notes: they are moved aside first.
     const std::string notes = NotesFileName(appDir_, oldName);

@@ -27,9 +27,13 @@ public:
     // temporary files of a save are not listed.
     std::vector<std::string> ListProjects() const;
 
-    // Why the folder cannot hold a project of this name, as a sentence for the user
-    // ("A project name cannot contain \"/\"."); empty when it can. Create, delete and
-    // rename refuse exactly these names. Whether the name is taken is not asked.
+    // Why a project cannot be made, or renamed, under this name, as a sentence for
+    // the user ("A project name cannot contain \"/\"."); empty when it can. Beside
+    // what the folder cannot hold, an empty name (a hidden ".velp") and one that
+    // begins or ends with a blank (a look-alike of another) are refused. Create and
+    // Rename's new name refuse exactly these names; a project already there under an
+    // empty or blank-edged name still opens, deletes and renames. Whether the name
+    // is taken is not asked.
     std::string NameRefusal(const std::string& name) const;
 
     // Whether anything but a directory stands at the project's file name.
@@ -46,6 +50,9 @@ public:
     void DeleteProject(const std::string& name);
 
     // Renames the project's file; never replaces an existing file. Not reported.
+    // Where the two names are one file's (on Windows, a change of letter case alone)
+    // the file goes through a name of its own first, ending in ".velp" so that a
+    // crash between the steps leaves it listed; a failed second step puts it back.
     void RenameProject(const std::string& oldName, const std::string& newName);
 
 private:

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/FileName.h"
 #include "ui/AccessibleNames.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuardedConnect.h"
@@ -53,7 +54,10 @@ void TFormProjectName::ButtonOKClick() {
         WarningBox(refusal, this);
         return;
     }
-    if (projectExists_(name)) {
+    // Where letter case does not tell files apart, the project being renamed stands at
+    // every spelling of its own name: that is no other project.
+    const bool itself = name != givenName_ && SameFileName(name, givenName_);
+    if (!itself && projectExists_(name)) {
         WarningBox("Project '" + name + "' already exists.", this);
         return;
     }

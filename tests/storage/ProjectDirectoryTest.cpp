@@ -166,8 +166,19 @@ TEST_F(ProjectDirectoryTest, NameRefusalTellsBeforehandWhatCreateRefuses) {
     };
     const std::vector<Case> cases = {
         {"plain", ""},
-        {"", ""},
+        {"in between", ""},
         {"..", ""},
+        {"", "A project name cannot be empty."},
+        {" lead", "A project name cannot begin or end with a blank."},
+        {"trail ", "A project name cannot begin or end with a blank."},
+        {"  both  ", "A project name cannot begin or end with a blank."},
+        {" ", "A project name cannot begin or end with a blank."},
+        {"\ttab", "A project name cannot begin or end with a blank."},
+        {"line\n", "A project name cannot begin or end with a blank."},
+        {"\xC2\xA0no-break", "A project name cannot begin or end with a blank."},
+        {"ideographic\xE3\x80\x80", "A project name cannot begin or end with a blank."},
+        {"\xE2\x80\x8Bzero-width", "A project name cannot begin or end with a blank."},
+        {"\xC3\xA9t\xC3\xA9", ""},
         {std::string(250, 'x'), ""},
         {"a/b", "A project name cannot contain \"/\"."},
         {"../x", "A project name cannot contain \"/\"."},
@@ -275,6 +286,35 @@ TEST_F(ProjectDirectoryTest, RenameIgnoresUnusableNames) {
     EXPECT_EQ(dir_.Read("a.velp"), "a");
     EXPECT_TRUE(fs::is_empty(dir_.File("sub")));
     EXPECT_FALSE(dir_.Exists("c.velp"));
+}
+
+// A project already there under a name that is no longer given still lists, and
+// renames to a good name; a rename to such a name changes nothing.
+TEST_F(ProjectDirectoryTest, ABlankEdgedProjectRenamesToAGoodNameOnly) {
+    dir_.Write(" b .velp", "b");
+    dir_.Write(".velp", "e");
+    EXPECT_EQ(Sorted(projects_.ListProjects()), (std::vector<std::string>{"", " b "}));
+    EXPECT_TRUE(projects_.ProjectExists(" b "));
+    projects_.RenameProject(" b ", "b ");
+    projects_.RenameProject("", " ");
+    EXPECT_EQ(Sorted(projects_.ListProjects()), (std::vector<std::string>{"", " b "}));
+    projects_.RenameProject(" b ", "b");
+    projects_.RenameProject("", "empty");
+    EXPECT_EQ(Sorted(projects_.ListProjects()), (std::vector<std::string>{"b", "empty"}));
+    EXPECT_EQ(dir_.Read("b.velp"), "b");
+    EXPECT_EQ(dir_.Read("empty.velp"), "e");
+}
+
+// On Linux two spellings are two files: a rename to another letter case is a rename.
+TEST_F(ProjectDirectoryTest, ACaseOnlyRenameIsAPlainRenameWhereCaseTellsFilesApart) {
+    dir_.Write("Work.velp", "w");
+    projects_.RenameProject("Work", "WORK");
+    EXPECT_EQ(Sorted(projects_.ListProjects()), std::vector<std::string>{"WORK"});
+    EXPECT_EQ(dir_.Read("WORK.velp"), "w");
+    dir_.Write("work.velp", "other");
+    projects_.RenameProject("WORK", "work");
+    EXPECT_EQ(dir_.Read("WORK.velp"), "w");
+    EXPECT_EQ(dir_.Read("work.velp"), "other");
 }
 
 TEST_F(ProjectDirectoryTest, MissingSourceOrRefusedRenameIsNotReported) {

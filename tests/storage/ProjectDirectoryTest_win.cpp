@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "storage/ProjectDirectory.h"
+#include "tests/support/FileSystemWrapper.h"
 #include "tests/support/TempDir.h"
 
 namespace vel {
@@ -61,6 +62,52 @@ TEST_F(WindowsProjectDirectoryTest, LetterCaseNamesTheSameProject) {
     EXPECT_TRUE(dir_.ProjectExists("WORK"));
     dir_.DeleteProject("work");
     EXPECT_TRUE(Listed().empty());
+}
+
+// The real file system, with the renames after the first few refused.
+class RenamesRefusedAfter final : public test::FileSystemWrapper {
+public:
+    RenamesRefusedAfter(FileSystem& target, int allowed)
+        : FileSystemWrapper(target), allowed_(allowed) {}
+    bool RenameNoReplace(const std::string& from, const std::string& to) override {
+        renames.push_back(to.substr(to.find_last_of("\\/") + 1));
+        return allowed_-- > 0 && FileSystemWrapper::RenameNoReplace(from, to);
+    }
+    std::vector<std::string> renames;  // the names each rename asked for
+
+private:
+    int allowed_;
+};
+
+TEST_F(WindowsProjectDirectoryTest, ACaseOnlyRenameGoesThroughANameOfItsOwn) {
+    dir_.CreateProject("Work");
+    ASSERT_TRUE(files_.RenameNoReplace(root_.File("Work.velp"), root_.File("Work.VELP")));
+    RenamesRefusedAfter renames(files_, 2);
+    ProjectDirectory dir(renames, root_.Path());
+    dir.RenameProject("Work", "WORK");
+    EXPECT_EQ(Listed(), std::vector<std::string>{"WORK"});
+    EXPECT_EQ(renames.renames, (std::vector<std::string>{"Work.renaming.velp", "WORK.velp"}));
+    // Still its own name: the same warning as any other name that is taken.
+    dir.RenameProject("WORK", "WORK");
+    EXPECT_EQ(Listed(), std::vector<std::string>{"WORK"});
+}
+
+TEST_F(WindowsProjectDirectoryTest, ACaseOnlyRenameWhoseSecondStepFailsLeavesTheProjectAsItWas) {
+    dir_.CreateProject("Work");
+    HANDLE h = CreateFileA(root_.File("Work.velp").c_str(), GENERIC_WRITE, 0, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, "0123456789abcdef", 16, &written, nullptr);
+    CloseHandle(h);
+    for (const int allowed : {0, 1}) {
+        SCOPED_TRACE(allowed == 0 ? "the first step refused" : "the second step refused");
+        RenamesRefusedAfter renames(files_, allowed == 0 ? 0 : 1);
+        ProjectDirectory dir(renames, root_.Path());
+        dir.RenameProject("Work", "WORK");
+        EXPECT_EQ(Listed(), std::vector<std::string>{"Work"});
+        EXPECT_EQ(root_.Read("Work.velp"), "0123456789abcdef");
+    }
 }
 
 }  // namespace

@@ -64,6 +64,35 @@ TEST_P(FormProjectNameAccepts, TheNameAsTyped) {
 INSTANTIATE_TEST_SUITE_P(Names, FormProjectNameAccepts,
                          testing::Values("Alpha", "  spaced  ", "", "Ünïcode ✓", "a/b"));
 
+// Renaming Work to WORK: on Windows both spellings are the project's own file, which
+// the existence check finds; that is no other project. Where letter case tells files
+// apart, WORK is another project and taken.
+TEST_F(FormProjectNameTest, ACaseOnlyRenameOfTheProjectItselfIsNoClash) {
+    existing_ = {"Work", "WORK"};
+    dialog_.SetName("Work");
+    int result = Show([&] {
+        dialog_.EditName->setText(QStringLiteral("WORK"));
+        QTest::mouseClick(dialog_.ButtonOK, Qt::LeftButton);
+        if (dialog_.isVisible()) dialog_.close();
+    });
+#ifdef _WIN32
+    EXPECT_EQ(result, kModalOK);
+    EXPECT_EQ(dialog_.ProjectName(), "WORK");
+    EXPECT_TRUE(boxes_.Boxes().empty());
+#else
+    EXPECT_NE(result, kModalOK);
+    EXPECT_EQ(boxes_.TakeOnly().text, "Project 'WORK' already exists.");
+#endif
+    // The same name unchanged is its own name, taken on every system.
+    dialog_.SetName("Work");
+    result = Show([&] {
+        QTest::mouseClick(dialog_.ButtonOK, Qt::LeftButton);
+        if (dialog_.isVisible()) dialog_.close();
+    });
+    EXPECT_NE(result, kModalOK);
+    EXPECT_EQ(boxes_.TakeOnly().text, "Project 'Work' already exists.");
+}
+
 TEST_F(FormProjectNameTest, AnExistingNameIsWarnedOfAndTheDialogStays) {
     existing_ = {"Alpha"};
     dialog_.SetName("Alpha");  // renaming a project to its own name

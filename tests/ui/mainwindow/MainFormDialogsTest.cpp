@@ -99,13 +99,50 @@ TEST_P(MainFormRefusedName, IsRefusedWhileTheNameDialogIsOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, MainFormRefusedName,
-    testing::Values(RefusedNameCase{"Slash", "a/b", "A project name cannot contain \"/\"."},
-                    RefusedNameCase{"TooLong", std::string(251, 'n'),
-                                    "A project name has 251 bytes, more than the 250 a name can "
-                                    "have."}),
+    testing::Values(
+        RefusedNameCase{"Slash", "a/b", "A project name cannot contain \"/\"."},
+        RefusedNameCase{"TooLong", std::string(251, 'n'),
+                        "A project name has 251 bytes, more than the 250 a name can "
+                        "have."},
+        RefusedNameCase{"Empty", "", "A project name cannot be empty."},
+        RefusedNameCase{"LeadingBlank", " b", "A project name cannot begin or end with a blank."},
+        RefusedNameCase{"TrailingBlank", "b ", "A project name cannot begin or end with a blank."},
+        RefusedNameCase{"OnlyBlanks", "   ", "A project name cannot begin or end with a blank."},
+        RefusedNameCase{"NoBreakSpace", "b\xC2\xA0",
+                        "A project name cannot begin or end with a blank."}),
     [](const testing::TestParamInfo<RefusedNameCase>& info) {
         return std::string(info.param.label);
     });
+
+// A project already on disk under a name New refuses still opens, and Rename takes
+// it to a good name; its own name, or another blank-edged one, is refused as New does.
+TEST_F(MainFormDialogsTest, ABlankEdgedProjectOpensAndRenamesToAGoodName) {
+    WriteProject(" Beta ", {{kNow - 2, 2 * kOneHour}});
+    form->FillProjectList();
+    ClickProject(" Beta ");
+    ASSERT_EQ(form->List().CurrentProject(), " Beta ");
+    ASSERT_EQ(form->List().SessionCount(), 1);
+    std::vector<QString> shownWith;
+    boxes.Then([&](QWidget* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("EditName"));
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("ButtonOK"));
+        shownWith.push_back(edit->text());
+        ok->click();  // unchanged
+        edit->setText(QStringLiteral("Beta "));
+        ok->click();
+        edit->setText(QStringLiteral("Beta"));
+        ok->click();
+    });
+    Click("ButtonRenameProject");
+    EXPECT_EQ(shownWith, std::vector<QString>{QStringLiteral(" Beta ")});
+    ASSERT_EQ(boxes.Seen().size(), 3u);
+    EXPECT_EQ(boxes.Seen()[1].Text, "A project name cannot begin or end with a blank.");
+    EXPECT_EQ(boxes.Seen()[2].Text, "A project name cannot begin or end with a blank.");
+    EXPECT_FALSE(dir.Exists(" Beta .velp"));
+    EXPECT_EQ(ReadProject("Beta").size(), 1u);
+    EXPECT_EQ(form->List().CurrentProject(), "Beta");
+    EXPECT_EQ(form->List().SessionCount(), 1);
+}
 
 TEST_F(MainFormDialogsTest, AddTakesTheSessionDialogsBeginAndLength) {
     Click("ButtonMoreLess");

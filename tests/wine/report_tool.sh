@@ -47,6 +47,15 @@ check "--dir and --project" "$want_csv" \
     "$@" "$tool" --dir "$(windows "$folder")" --project "$name" --sessions --format csv
 check "--dir=, a folder of ${#long} characters" "$want_csv" \
     "$@" "$tool" "--dir=$(windows "$long")" "--project=$name" --sessions --format csv
+# CSV ends its lines with CRLF itself: they reach a file as they are, never doubled.
+"$@" "$tool" --dir "$(windows "$folder")" --sessions --format csv >"$tmp/out.csv" 2>/dev/null
+if python3 -c 'import sys; b = open(sys.argv[1], "rb").read(); sys.exit(not (b.count(b"\r\n") == 2 and b.count(b"\r") == 2 and b.count(b"\n") == 2))' "$tmp/out.csv"; then
+    echo "ok   CSV's CRLF line ends as written"
+else
+    echo "FAIL CSV's line ends:"
+    od -c "$tmp/out.csv" | head
+    fail=1
+fi
 # A folder that is not there: status 4, the folder named, the system's reason below.
 status=0
 "$@" "$tool" --dir "$(windows "$folder/fehlt")" >/dev/null 2>"$tmp/err" || status=$?

@@ -1,6 +1,7 @@
 // The core's costs beside plain stdio doing the same I/O in the same run:
 // loading and saving a 1,000,000-session project, inserting into a long list,
-// and one tick at a short and a long list.
+// one tick at a short and a long list, and a tick's autosave of 1,000,000 and
+// 10,000,000 sessions beside 16 bytes written and synced.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -175,6 +176,59 @@ void BM_Tick(benchmark::State& state) {
     benchmark::DoNotOptimize(list.Sessions()[counter.CurrentIndex()].SessionLength);
 }
 
+// A tick's autosave of a running session in a project of range(0) sessions: every
+// tick comes a minute and a second after the last save, so each one saves.
+void BM_Autosave(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::string name = "Autosave" + std::to_string(count);
+    {
+        const std::vector<TSession> sessions = MakeSessions(count);
+        const std::string bytes = EncodeSessions(sessions);
+        std::FILE* f = std::fopen(Dir().File(name + ".velp").c_str(), "wb");
+        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() ||
+            std::fclose(f) != 0) {
+            state.SkipWithError("cannot write the project");
+            return;
+        }
+    }
+    // The session begins after every other: Begin puts it last, the file's far end.
+    test::FakeClock clock(40000 + count * 0.01 + 1);
+    SessionList list(DefaultFileSystem(), clock, Dir().Path());
+    IdleTimer timer;
+    SessionCounter counter(list, clock, timer);
+    list.LoadProject(name);
+    counter.Begin();
+    const SteadyTime before = list.LastSaveSteady();
+    for (auto _ : state) {
+        clock.AdvanceSeconds(61);
+        counter.Tick();
+    }
+    if (list.LastSaveSteady() == before) state.SkipWithError("no tick saved");
+    list.Clear();
+    std::remove(Dir().File(name + ".velp").c_str());
+}
+
+// The floor of such a save: 16 bytes written over an existing file and synced
+// (open, pwrite, fdatasync, close).
+void BM_Write16Synced(benchmark::State& state) {
+    const std::string path = Dir().File("sixteen.bin");
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f || std::fwrite("0123456789abcdef", 1, 16, f) != 16 || std::fclose(f) != 0) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+    }
+    char bytes[16] = "fedcba987654321";
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ++bytes[0];
+        const bool ok =
+            fd >= 0 && ::pwrite(fd, bytes, sizeof bytes, 0) == sizeof bytes && ::fdatasync(fd) == 0;
+        if (fd < 0 || ::close(fd) != 0 || !ok) state.SkipWithError("short write");
+    }
+}
+
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
@@ -182,6 +236,8 @@ BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteSynced)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertSession)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Tick)->Arg(100)->Arg(100'000);
+BENCHMARK(BM_Autosave)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Write16Synced)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <utility>
 
@@ -97,6 +98,7 @@ void SessionList::OpenRead(ProjectRead read) {
     notesWritable_ = true;
     currentProject_ = std::move(read.Name);
     currentFile_ = std::move(read.File);
+    unsaved_ = Unsaved::Nothing;
     RefreshView();
 }
 
@@ -156,8 +158,11 @@ void SessionList::SaveProject() {
     if (!IsUsableProjectName(currentProject_)) {
         throw EFCreateError(ProjectFileName(currentProject_), kReasonBadName);
     }
-    // The file it was read from, so "Name.VELP" stays that file.
-    fs_.ReplaceContents(currentFile_, RecordBytes(sessions_));
+    if (!(unsaved_ == Unsaved::OneLength && SaveLengthInPlace())) {
+        // The file it was read from, so "Name.VELP" stays that file.
+        fs_.ReplaceContents(currentFile_, RecordBytes(sessions_));
+    }
+    unsaved_ = Unsaved::Nothing;
     if (notesDirty_ && notesWritable_) {
         const std::string file = NotesFileName();
         // No notes and no file: nothing to write.
@@ -171,6 +176,25 @@ void SessionList::SaveProject() {
     lastSaveSteady_ = clock_.Steady();
 }
 
+bool SessionList::SaveLengthInPlace() {
+    // A tick's save costs one record's write at any size of the project. The file must
+    // still be the one last written: its size, and the session's begin before the length.
+    const auto index = static_cast<std::size_t>(unsavedIndex_);
+    const TSession& session = sessions_[index];
+    const auto bytes = [](const double& field) {
+        return std::string_view(reinterpret_cast<const char*>(&field), sizeof field);
+    };
+    try {
+        return fs_.PatchContents(currentFile_, sessions_.size() * kRecordSize,
+                                 index * kRecordSize + offsetof(TSession, SessionLength),
+                                 bytes(session.SessionBegin), bytes(session.SessionLength));
+    } catch (...) {
+        // Old or new, that length is all that may differ; a whole file settles it.
+        unsaved_ = Unsaved::More;
+        throw;
+    }
+}
+
 int SessionList::InsertSession(TSession session) {
     // The notes are bound to the list as it was read.
     ReadNotes();
@@ -181,6 +205,7 @@ int SessionList::InsertSession(TSession session) {
     });
     const auto index = at - sessions_.begin();
     sessions_.insert(at, session);
+    unsaved_ = Unsaved::More;
     if (!notes_.Empty()) {
         notes_.Inserted(static_cast<int>(index));
         notesDirty_ = true;
@@ -194,6 +219,7 @@ void SessionList::DeleteSession(int index) {
     ReadNotes();
     if (total_) total_->Remove(sessions_[static_cast<std::size_t>(index)].SessionLength);
     sessions_.erase(sessions_.begin() + index);
+    unsaved_ = Unsaved::More;
     if (!notes_.Empty()) {
         notes_.Erased(index);
         notesDirty_ = true;
@@ -208,6 +234,12 @@ void SessionList::SetSessionLength(int index, double length) {
         total_->Add(length);
     }
     kept = length;
+    if (unsaved_ == Unsaved::Nothing) {
+        unsaved_ = Unsaved::OneLength;
+        unsavedIndex_ = index;
+    } else if (unsaved_ == Unsaved::OneLength && unsavedIndex_ != index) {
+        unsaved_ = Unsaved::More;
+    }
 }
 
 double SessionList::ProjectTotal() const {
@@ -221,6 +253,7 @@ void SessionList::Clear() {
     total_ = ExactSum();
     currentProject_.clear();
     currentFile_.clear();
+    unsaved_ = Unsaved::More;
     notes_.Clear();
     notesPending_ = false;
     notesDirty_ = false;

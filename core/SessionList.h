@@ -96,10 +96,14 @@ public:
     void OpenRead(ProjectRead read);
 
     // Writes the list to the open project's file and stamps LastSave and
-    // LastSaveSteady; nothing when no project is open. The notes file follows when
-    // its notes changed, after the project file. On failure each file keeps its
-    // earlier content and both stamps their old values; notes not written are
-    // written by the next save.
+    // LastSaveSteady; nothing when no project is open. When the one change since the
+    // file was last written or read is one session's length, only that length is
+    // written, in place; every other save replaces the file whole. The notes file
+    // follows when its notes changed, after the project file (a length written in
+    // place changes no note). On failure each file keeps its earlier content, or (a
+    // failed write in place) every record as it was but that length, old or new; both
+    // stamps keep their old values; the next save replaces the project file whole and
+    // writes notes not written.
     void SaveProject();
 
     // Puts a session in front of the first one whose begin is not earlier; returns its index.
@@ -164,7 +168,13 @@ private:
     mutable bool notesDirty_ = false;    // notes_ differ from the notes file
     // False while a notes file that could not be read could not be moved aside either.
     mutable bool notesWritable_ = true;
+    // What the list holds that its file may not: nothing, one session's length
+    // (unsavedIndex_), or more.
+    enum class Unsaved { Nothing, OneLength, More };
+    Unsaved unsaved_ = Unsaved::More;
+    int unsavedIndex_ = 0;
     void RefreshView();
+    bool SaveLengthInPlace();
 };
 
 }  // namespace vel

@@ -42,6 +42,23 @@ void FileSystem::ReplaceContents(const std::string& path, std::string_view data)
     SyncFolder(ExtractFilePath(path));
 }
 
+bool FileSystem::PatchContents(const std::string& path, std::uint64_t size, std::uint64_t offset,
+                               std::string_view before, std::string_view data) {
+    if (offset < before.size() || offset + data.size() > size) return false;
+    std::unique_ptr<PatchableFile> file = OpenForPatch(path);
+    if (!file || file->Size() != size) return false;
+    // The bytes the caller knows must still be there: a file that something else
+    // replaced meanwhile is written whole, never patched blind.
+    std::string found(before.size(), '\0');
+    if (!file->ReadAt(offset - before.size(), found) || found != before) return false;
+    if (!file->WriteAt(offset, data) || !file->Sync()) throw EWriteError();
+    return true;
+}
+
+std::unique_ptr<PatchableFile> FileSystem::OpenForPatch(const std::string&) {
+    return nullptr;
+}
+
 std::string FileSystem::ReadFile(const std::string& path, std::uint64_t maxBytes,
                                  std::uint64_t blockSize) {
     std::string bytes;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,21 @@ public:
     virtual bool Close() = 0;
     // Why the last failed Append, Sync or Close failed, in plain words; empty when not known.
     virtual std::string FailureReason() const { return {}; }
+};
+
+// An existing file opened to overwrite a few bytes where they lie, held for this
+// program alone (locked as every file is) until it is destroyed.
+class PatchableFile {
+public:
+    virtual ~PatchableFile() = default;
+    virtual std::uint64_t Size() = 0;
+    // Reads out.size() bytes at offset; false when fewer arrived.
+    virtual bool ReadAt(std::uint64_t offset, std::span<char> out) = 0;
+    // Writes data at offset in one call; false when the system stored fewer bytes.
+    virtual bool WriteAt(std::uint64_t offset, std::string_view data) = 0;
+    // Brings the written bytes onto the disk (the data, not the file's times); false
+    // when the system could not.
+    virtual bool Sync() = 0;
 };
 
 // Something a save holds until it lets go: the target file, locked against other programs.
@@ -91,6 +107,21 @@ public:
     // rename itself is written through, so this is always true there.
     virtual bool SyncFolder(const std::string& dir) = 0;
 
+    // Overwrites the bytes at offset with data where they lie, when the file at path is
+    // a regular file of exactly size bytes whose bytes just before offset are before
+    // (what the caller knows lies there): one write, then a data sync. False, with
+    // nothing written, when the file is not so (missing, another size, other bytes, a
+    // link, locked) or this file system cannot change a file in place: the caller then
+    // replaces it whole. Throws EWriteError when the write or the sync failed; the file
+    // then holds at offset the old bytes or the new ones, whole (see the platform
+    // file), and keeps its size. Built from OpenForPatch, so a test double sees each step.
+    bool PatchContents(const std::string& path, std::uint64_t size, std::uint64_t offset,
+                       std::string_view before, std::string_view data);
+    // Opens an existing regular file for PatchContents without following a link; null
+    // when it is missing, not a regular file, locked or cannot be opened for writing,
+    // and always null for a file system that does not patch (the default).
+    virtual std::unique_ptr<PatchableFile> OpenForPatch(const std::string& path);
+
     // Whether something that is not a directory exists at path (links are not followed).
     virtual bool FileExists(const std::string& path) = 0;
 
@@ -134,6 +165,7 @@ public:
     bool RemoveFile(const std::string& path) override;
     bool RenameNoReplace(const std::string& from, const std::string& to) override;
     int RemoveLeftoverTemporaries(const std::string& dir) override;
+    std::unique_ptr<PatchableFile> OpenForPatch(const std::string& path) override;
 };
 
 // The one real file system of the process.

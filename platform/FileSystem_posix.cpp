@@ -328,6 +328,68 @@ int NativeFileSystem::RemoveLeftoverTemporaries(const std::string& dir) {
     return removed;
 }
 
+namespace {
+
+bool DataSyncRetrying(int fd) {
+    int rc;
+    do {
+        rc = ::fdatasync(fd);
+    } while (rc < 0 && errno == EINTR);
+    return rc == 0;
+}
+
+// Why one small write in place leaves the old bytes or the new ones after a power cut:
+// POSIX promises nothing, but the disks do. A drive writes a sector (512 bytes, or
+// 4096 on newer ones) whole or not at all, and an 8-byte field at an offset that is a
+// multiple of 8 never crosses a sector's edge. ext4 and XFS overwrite a block that is
+// already allocated where it lies, with no journal entry for the data, and
+// fdatasync flushes the block and then the drive's cache; the page that carries it
+// is written back whole, but its other bytes are the ones already on the disk. Btrfs
+// and ZFS write the block anew elsewhere and switch to it at their next commit: the
+// old block or the new. The size and the other records are never touched.
+class PosixPatchableFile final : public PatchableFile {
+public:
+    PosixPatchableFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    std::uint64_t Size() override { return size_; }
+    bool ReadAt(std::uint64_t offset, std::span<char> out) override {
+        std::size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = ::pread(fd_.Get(), out.data() + done, out.size() - done,
+                                      static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    bool WriteAt(std::uint64_t offset, std::string_view data) override {
+        // One call and no loop: a write cut short is a failure, never finished by a
+        // second write that a power cut could separate from the first.
+        ssize_t n;
+        do {
+            n = ::pwrite(fd_.Get(), data.data(), data.size(), static_cast<off_t>(offset));
+        } while (n < 0 && errno == EINTR);
+        return n == static_cast<ssize_t>(data.size());
+    }
+    bool Sync() override { return DataSyncRetrying(fd_.Get()); }
+
+private:
+    Fd fd_;
+    std::uint64_t size_;
+};
+
+}  // namespace
+
+std::unique_ptr<PatchableFile> NativeFileSystem::OpenForPatch(const std::string& path) {
+    bool missing = false;
+    Fd fd(OpenExistingTarget(path, missing));
+    struct stat st {};
+    if (!fd.Valid() || !IsRegular(fd.Get(), &st) || !LockExclusive(fd.Get())) return nullptr;
+    const int raw = fd.Get();
+    fd.Release();
+    return std::make_unique<PosixPatchableFile>(raw, static_cast<std::uint64_t>(st.st_size));
+}
+
 FileSystem& DefaultFileSystem() {
     static NativeFileSystem fileSystem;
     return fileSystem;

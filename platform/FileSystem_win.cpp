@@ -378,6 +378,59 @@ int NativeFileSystem::RemoveLeftoverTemporaries(const std::string& dir) {
     return removed;
 }
 
+namespace {
+
+// A small write in place leaves the old bytes or the new ones after a power cut for
+// the reason the POSIX side gives: a drive writes a sector whole or not at all, and an
+// 8-byte field at an offset that is a multiple of 8 never crosses a sector's edge.
+// NTFS overwrites an allocated cluster where it lies and logs only its metadata;
+// FlushFileBuffers writes the data and flushes the drive's cache. ReFS with integrity
+// streams writes the cluster anew and switches to it: the old one or the new.
+class WinPatchableFile final : public PatchableFile {
+public:
+    WinPatchableFile(HANDLE h, std::uint64_t size) : handle_(h), size_(size) {}
+    std::uint64_t Size() override { return size_; }
+    bool ReadAt(std::uint64_t offset, std::span<char> out) override {
+        if (out.size() > 0xFFFFFFFFu) return false;
+        OVERLAPPED at = AtOffset(offset);
+        DWORD got = 0;
+        return ::ReadFile(handle_.Get(), out.data(), static_cast<DWORD>(out.size()), &got, &at) &&
+               got == out.size();
+    }
+    bool WriteAt(std::uint64_t offset, std::string_view data) override {
+        // One call: a write cut short is a failure, never finished by a second one.
+        if (data.size() > 0xFFFFFFFFu) return false;
+        OVERLAPPED at = AtOffset(offset);
+        DWORD written = 0;
+        return WriteFile(handle_.Get(), data.data(), static_cast<DWORD>(data.size()), &written,
+                         &at) &&
+               written == data.size();
+    }
+    bool Sync() override { return FlushFileBuffers(handle_.Get()) != 0; }
+
+private:
+    Handle handle_;
+    std::uint64_t size_;
+
+    static OVERLAPPED AtOffset(std::uint64_t offset) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        return at;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<PatchableFile> NativeFileSystem::OpenForPatch(const std::string& path) {
+    Handle file(OpenPlainFile(Win32Path(path), GENERIC_READ | GENERIC_WRITE));
+    LARGE_INTEGER size{};
+    if (!file.Valid() || !GetFileSizeEx(file.Get(), &size)) return nullptr;
+    const HANDLE h = file.Get();
+    file.Release();
+    return std::make_unique<WinPatchableFile>(h, static_cast<std::uint64_t>(size.QuadPart));
+}
+
 FileSystem& DefaultFileSystem() {
     static NativeFileSystem fileSystem;
     return fileSystem;

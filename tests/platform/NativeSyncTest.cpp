@@ -33,6 +33,18 @@ extern "C" int fsync(int fd) {
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
 
+extern "C" int fdatasync(int fd) {
+    if (recording) {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(link, target, sizeof target - 1);
+        synced.push_back("data " +
+                         (n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "?"));
+    }
+    return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
+
 namespace vel {
 namespace {
 
@@ -53,6 +65,20 @@ TEST(NativeSyncTest, ASaveSyncsItsNewFileUnderItsOwnNameThenTheFolder) {
         EXPECT_EQ(synced[0].rfind(folder + "/.vel-", 0), 0u) << synced[0];
         EXPECT_EQ(synced[1], folder);
     }
+}
+
+TEST(NativeSyncTest, ASaveInPlaceWritesTheFileItselfThenSyncsItsData) {
+    test::TempDir dir;
+    dir.Write("Work.velp", "0123456789abcdef");
+    const std::string file = std::filesystem::canonical(dir.File("Work.velp")).string();
+    synced.clear();
+    recording = true;
+    const bool patched =
+        DefaultFileSystem().PatchContents(dir.File("Work.velp"), 16, 8, "01234567", "LLLLLLLL");
+    recording = false;
+    EXPECT_TRUE(patched);
+    EXPECT_EQ(dir.Read("Work.velp"), "01234567LLLLLLLL");
+    EXPECT_EQ(synced, std::vector<std::string>{"data " + file});
 }
 
 }  // namespace

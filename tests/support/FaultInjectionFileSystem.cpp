@@ -1,8 +1,10 @@
 #include "tests/support/FaultInjectionFileSystem.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "platform/Paths.h"
 
@@ -30,11 +32,58 @@ void RemoveRaw(const std::string& path) {
     std::filesystem::remove(path, ec);
 }
 
+// Overwrites bytes where they lie, past every lock.
+void WriteRawAt(const std::string& path, std::uint64_t offset, std::string_view bytes) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class RecordingPatch final : public PatchableFile {
+public:
+    RecordingPatch(std::unique_ptr<PatchableFile> file, std::string path,
+                   FaultInjectionFileSystem& fs)
+        : file_(std::move(file)), path_(std::move(path)), fs_(fs) {}
+    std::uint64_t Size() override { return file_->Size(); }
+    bool ReadAt(std::uint64_t offset, std::span<char> out) override {
+        fs_.PatchStep();
+        return file_->ReadAt(offset, out);
+    }
+    bool WriteAt(std::uint64_t offset, std::string_view data) override {
+        fs_.PatchStep();
+        std::string old(data.size(), '\0');
+        if (!file_->ReadAt(offset, old)) old.clear();
+        const bool ok = file_->WriteAt(offset, data);
+        // A failed write may still have stored something: the cut decides what stays.
+        fs_.Patched({path_, offset, std::move(old), std::string(data)});
+        fs_.Events.push_back("patch " + path_ + " " + std::to_string(offset) + " " +
+                             std::to_string(data.size()));
+        return ok;
+    }
+    bool Sync() override {
+        fs_.PatchStep();
+        const bool ok = file_->Sync();
+        if (ok) {
+            fs_.PatchSynced(path_);
+            fs_.Events.push_back("datasync " + path_);
+        }
+        return ok;
+    }
+
+private:
+    std::unique_ptr<PatchableFile> file_;
+    std::string path_;
+    FaultInjectionFileSystem& fs_;
+};
+
 class RecordingFile final : public WritableFile {
 public:
-    RecordingFile(std::unique_ptr<WritableFile> file, std::shared_ptr<FaultInjectionFileSystem::Written> written,
-                  std::string path, std::vector<std::string>& events)
-        : file_(std::move(file)), written_(std::move(written)), path_(std::move(path)),
+    RecordingFile(std::unique_ptr<WritableFile> file,
+                  std::shared_ptr<FaultInjectionFileSystem::Written> written, std::string path,
+                  std::vector<std::string>& events)
+        : file_(std::move(file)),
+          written_(std::move(written)),
+          path_(std::move(path)),
           events_(events) {}
     bool Append(std::string_view data) override {
         // Only what the system took counts; a short write is not told apart here.
@@ -111,7 +160,44 @@ bool FaultInjectionFileSystem::RemoveFile(const std::string& path) {
     return ok;
 }
 
+std::unique_ptr<PatchableFile> FaultInjectionFileSystem::OpenForPatch(const std::string& path) {
+    patchSteps_ = 0;  // each save in place counts its steps from its open
+    PatchStep();
+    auto file = FileSystemWrapper::OpenForPatch(path);
+    if (!file) return nullptr;
+    return std::make_unique<RecordingPatch>(std::move(file), path, *this);
+}
+
+void FaultInjectionFileSystem::PatchStep() {
+    if (++patchSteps_ != CutBeforePatchStep) return;
+    CutBeforePatchStep = 0;
+    DropUnsyncedData();
+    throw PowerCut{};
+}
+
+void FaultInjectionFileSystem::Patched(Patch patch) {
+    patches_.push_back(std::move(patch));
+}
+
+void FaultInjectionFileSystem::PatchSynced(const std::string& path) {
+    std::erase_if(patches_, [&](const Patch& p) { return p.Path == path; });
+}
+
 void FaultInjectionFileSystem::DropUnsyncedData() {
+    // Writes in place first, latest first: each sector they touched as the disk kept it.
+    for (auto p = patches_.rbegin(); p != patches_.rend(); ++p) {
+        if (PatchAtCut == UnsyncedPatch::Kept || p->Old.size() != p->New.size()) continue;
+        std::uint64_t keep = 0;  // bytes at the front that reached the disk
+        if (PatchAtCut == UnsyncedPatch::FirstSectorKept) {
+            const std::uint64_t sectorEnd = (p->Offset / kSector + 1) * kSector;
+            keep = std::min<std::uint64_t>(sectorEnd - p->Offset, p->New.size());
+        }
+        if (keep < p->Old.size()) {
+            WriteRawAt(p->Path, p->Offset + keep, std::string_view(p->Old).substr(keep));
+        }
+    }
+    patches_.clear();
+
     // Names first, latest change first: the disk's folders as they were at their syncs.
     for (auto& [dir, renames] : renames_) {
         for (auto r = renames.rbegin(); r != renames.rend(); ++r) {

@@ -19,8 +19,22 @@ class FaultInjectionFileSystem final : public FileSystemWrapper {
 public:
     explicit FaultInjectionFileSystem(FileSystem& target) : FileSystemWrapper(target) {}
 
-    // What was passed on, in order: "sync <file>", "replace <from> <to>", "syncdir <dir>".
+    // What was passed on, in order: "sync <file>", "replace <from> <to>", "syncdir <dir>",
+    // and of a save in place "patch <file> <offset> <bytes>", "datasync <file>".
     std::vector<std::string> Events;
+
+    // What a power cut leaves of a write in place not yet synced, by the sectors
+    // (kSector bytes) it touched: all as they were, all as written, or the disk got
+    // only the first sector it touched.
+    enum class UnsyncedPatch { Lost, Kept, FirstSectorKept };
+    static constexpr std::uint64_t kSector = 512;
+    UnsyncedPatch PatchAtCut = UnsyncedPatch::Lost;
+
+    // A power cut in the middle of a save in place: before step number
+    // CutBeforePatchStep (1 open, 2 read, 3 write, 4 sync) is passed on, the unsynced
+    // data is dropped and the step throws PowerCut. 0: no cut.
+    int CutBeforePatchStep = 0;
+    struct PowerCut {};
 
     // The power cut. Each file made here keeps only what it held at its last sync;
     // each change of names since its folder's last sync is undone: a file made since
@@ -33,6 +47,18 @@ public:
     bool RenameReplacing(const std::string& from, const std::string& to) override;
     bool SyncFolder(const std::string& dir) override;
     bool RemoveFile(const std::string& path) override;
+    std::unique_ptr<PatchableFile> OpenForPatch(const std::string& path) override;
+
+    // Counts a step of a save in place, and cuts the power when it is the one asked for.
+    void PatchStep();
+    // A write in place passed on, with the bytes it replaced; forgotten once synced.
+    struct Patch {
+        std::string Path;
+        std::uint64_t Offset;
+        std::string Old, New;
+    };
+    void Patched(Patch patch);
+    void PatchSynced(const std::string& path);
 
     // How much a file made here holds, and how much of it is synced.
     struct Written {
@@ -43,13 +69,15 @@ public:
 private:
     struct Rename {
         std::string From, To;
-        bool FromWasNew;                     // From's name was not yet durable
+        bool FromWasNew;                      // From's name was not yet durable
         std::optional<std::string> Replaced;  // what To held on the disk before, if anything
     };
 
     std::map<std::string, std::shared_ptr<Written>> files_;  // by present name
     std::map<std::string, std::vector<Rename>> renames_;     // by folder, since its last sync
     std::map<std::string, std::set<std::string>> created_;   // by folder, since its last sync
+    std::vector<Patch> patches_;                             // not yet synced, in order
+    int patchSteps_ = 0;
 };
 
 }  // namespace vel::test

@@ -33,6 +33,29 @@ private:
     bool full_ = false;
 };
 
+// Overwrites while the budget lasts; a write larger than what is left stores nothing.
+class BudgetedPatch final : public PatchableFile {
+public:
+    BudgetedPatch(std::unique_ptr<PatchableFile> file, long long budget)
+        : file_(std::move(file)), left_(budget) {}
+    std::uint64_t Size() override { return file_->Size(); }
+    bool ReadAt(std::uint64_t offset, std::span<char> out) override {
+        return file_->ReadAt(offset, out);
+    }
+    bool WriteAt(std::uint64_t offset, std::string_view data) override {
+        if (left_ >= 0) {
+            if (data.size() > static_cast<unsigned long long>(left_)) return false;
+            left_ -= static_cast<long long>(data.size());
+        }
+        return file_->WriteAt(offset, data);
+    }
+    bool Sync() override { return file_->Sync(); }
+
+private:
+    std::unique_ptr<PatchableFile> file_;
+    long long left_;
+};
+
 }  // namespace
 
 void FaultyFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBytes,
@@ -62,6 +85,14 @@ bool FaultyFileSystem::RemoveFile(const std::string& path) {
 
 bool FaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
     return !FailRenames && FileSystemWrapper::RenameNoReplace(from, to);
+}
+
+std::unique_ptr<PatchableFile> FaultyFileSystem::OpenForPatch(const std::string& path) {
+    ++ReplaceCalls;
+    if (FailCreates) throw EFCreateError(path);
+    auto file = FileSystemWrapper::OpenForPatch(path);
+    if (!file) return nullptr;
+    return std::make_unique<BudgetedPatch>(std::move(file), WriteBudget);
 }
 
 }  // namespace vel::test

@@ -47,6 +47,9 @@ public:
     int RemoveLeftoverTemporaries(const std::string& dir) override {
         return target_.RemoveLeftoverTemporaries(dir);
     }
+    std::unique_ptr<PatchableFile> OpenForPatch(const std::string& path) override {
+        return target_.OpenForPatch(path);
+    }
 
 private:
     FileSystem& target_;

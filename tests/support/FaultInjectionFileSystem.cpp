@@ -46,11 +46,11 @@ public:
         : file_(std::move(file)), path_(std::move(path)), fs_(fs) {}
     std::uint64_t Size() override { return file_->Size(); }
     bool ReadAt(std::uint64_t offset, std::span<char> out) override {
-        fs_.PatchStep();
+        fs_.PatchStep(&file_);
         return file_->ReadAt(offset, out);
     }
     bool WriteAt(std::uint64_t offset, std::string_view data) override {
-        fs_.PatchStep();
+        fs_.PatchStep(&file_);
         std::string old(data.size(), '\0');
         if (!file_->ReadAt(offset, old)) old.clear();
         const bool ok = file_->WriteAt(offset, data);
@@ -61,7 +61,7 @@ public:
         return ok;
     }
     bool Sync() override {
-        fs_.PatchStep();
+        fs_.PatchStep(&file_);
         const bool ok = file_->Sync();
         if (ok) {
             fs_.PatchSynced(path_);
@@ -168,9 +168,10 @@ std::unique_ptr<PatchableFile> FaultInjectionFileSystem::OpenForPatch(const std:
     return std::make_unique<RecordingPatch>(std::move(file), path, *this);
 }
 
-void FaultInjectionFileSystem::PatchStep() {
+void FaultInjectionFileSystem::PatchStep(std::unique_ptr<PatchableFile>* open) {
     if (++patchSteps_ != CutBeforePatchStep) return;
     CutBeforePatchStep = 0;
+    if (open) open->reset();
     DropUnsyncedData();
     throw PowerCut{};
 }

@@ -49,8 +49,10 @@ public:
     bool RemoveFile(const std::string& path) override;
     std::unique_ptr<PatchableFile> OpenForPatch(const std::string& path) override;
 
-    // Counts a step of a save in place, and cuts the power when it is the one asked for.
-    void PatchStep();
+    // Counts a step of a save in place, and cuts the power when it is the one asked
+    // for: the file open for it (open, if any) is closed first, as a dead process's
+    // files are, so the disk can be put back past its lock.
+    void PatchStep(std::unique_ptr<PatchableFile>* open = nullptr);
     // A write in place passed on, with the bytes it replaced; forgotten once synced.
     struct Patch {
         std::string Path;

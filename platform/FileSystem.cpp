@@ -51,7 +51,9 @@ bool FileSystem::PatchContents(const std::string& path, std::uint64_t size, std:
     // replaced meanwhile is written whole, never patched blind.
     std::string found(before.size(), '\0');
     if (!file->ReadAt(offset - before.size(), found) || found != before) return false;
-    if (!file->WriteAt(offset, data) || !file->Sync()) throw EWriteError();
+    if (!file->WriteAt(offset, data) || !file->Sync()) {
+        throw EWriteError(path, file->FailureReason());
+    }
     return true;
 }
 

@@ -49,6 +49,8 @@ public:
     // Brings the written bytes onto the disk (the data, not the file's times); false
     // when the system could not.
     virtual bool Sync() = 0;
+    // Why the last failed WriteAt or Sync failed, in plain words; empty when not known.
+    virtual std::string FailureReason() const { return {}; }
 };
 
 // Something a save holds until it lets go: the target file, locked against other programs.
@@ -112,7 +114,8 @@ public:
     // (what the caller knows lies there): one write, then a data sync. False, with
     // nothing written, when the file is not so (missing, another size, other bytes, a
     // link, locked) or this file system cannot change a file in place: the caller then
-    // replaces it whole. Throws EWriteError when the write or the sync failed; the file
+    // replaces it whole. Throws EWriteError (the path and the system's reason) when the
+    // write or the sync failed; the file
     // then holds at offset the old bytes or the new ones, whole (see the platform
     // file), and keeps its size. Built from OpenForPatch, so a test double sees each step.
     bool PatchContents(const std::string& path, std::uint64_t size, std::uint64_t offset,

@@ -366,16 +366,28 @@ public:
         // One call and no loop: a write cut short is a failure, never finished by a
         // second write that a power cut could separate from the first.
         ssize_t n;
+        errno = 0;
         do {
             n = ::pwrite(fd_.Get(), data.data(), data.size(), static_cast<off_t>(offset));
         } while (n < 0 && errno == EINTR);
-        return n == static_cast<ssize_t>(data.size());
+        return Noted(n == static_cast<ssize_t>(data.size()));
     }
-    bool Sync() override { return DataSyncRetrying(fd_.Get()); }
+    bool Sync() override {
+        errno = 0;
+        return Noted(DataSyncRetrying(fd_.Get()));
+    }
+    std::string FailureReason() const override { return SystemReason(error_); }
 
 private:
+    bool Noted(bool ok) {
+        // A write that stored less without an error code ran into a limit.
+        if (!ok) error_ = errno != 0 ? errno : ENOSPC;
+        return ok;
+    }
+
     Fd fd_;
     std::uint64_t size_;
+    int error_ = 0;
 };
 
 }  // namespace

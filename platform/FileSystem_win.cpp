@@ -402,15 +402,27 @@ public:
         if (data.size() > 0xFFFFFFFFu) return false;
         OVERLAPPED at = AtOffset(offset);
         DWORD written = 0;
-        return WriteFile(handle_.Get(), data.data(), static_cast<DWORD>(data.size()), &written,
-                         &at) &&
-               written == data.size();
+        SetLastError(0);
+        return Noted(
+            WriteFile(handle_.Get(), data.data(), static_cast<DWORD>(data.size()), &written, &at) &&
+            written == data.size());
     }
-    bool Sync() override { return FlushFileBuffers(handle_.Get()) != 0; }
+    bool Sync() override {
+        SetLastError(0);
+        return Noted(FlushFileBuffers(handle_.Get()) != 0);
+    }
+    std::string FailureReason() const override { return SystemReason(error_); }
 
 private:
+    bool Noted(bool ok) {
+        // A write that stored less without an error code ran into a limit.
+        if (!ok) error_ = GetLastError() != 0 ? static_cast<int>(GetLastError()) : ERROR_DISK_FULL;
+        return ok;
+    }
+
     Handle handle_;
     std::uint64_t size_;
+    int error_ = 0;
 
     static OVERLAPPED AtOffset(std::uint64_t offset) {
         OVERLAPPED at{};

@@ -12,9 +12,11 @@
 #include "core/SessionCounter.h"
 #include "core/SessionList.h"
 #include "platform/Errors.h"
+#include "platform/SystemReason.h"
 #include "tests/core/CoreTestSupport.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FaultInjectionFileSystem.h"
+#include "tests/support/FaultyFileSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace vel {
@@ -283,7 +285,12 @@ TEST(InPlaceSaveFailureTest, AFailedWriteInPlaceIsReportedAndTheNextSaveIsWhole)
         list.LoadProject("Work");
         list.SetSessionLength(1, 0.5);
         (failSync ? fs.FailSync : fs.FailWrite) = true;
-        EXPECT_THROW(list.SaveProject(), EWriteError);
+        try {
+            list.SaveProject();
+            ADD_FAILURE() << "no error";
+        } catch (const EWriteError& e) {
+            EXPECT_EQ(e.Detail(), dir.File("Work.velp"));  // the file, where no reason is known
+        }
         EXPECT_EQ(list.LastSave(), 0);
         const std::vector<TSession> stored = DecodeSessions(dir.Read("Work.velp"));
         ASSERT_EQ(stored.size(), 3u);
@@ -297,6 +304,25 @@ TEST(InPlaceSaveFailureTest, AFailedWriteInPlaceIsReportedAndTheNextSaveIsWhole)
         EXPECT_EQ(Steps(recorded), (std::vector<std::string>{"sync", "replace", "syncdir"}));
         EXPECT_EQ(DecodeSessions(dir.Read("Work.velp"))[1].SessionLength, 0.75);
     }
+}
+
+TEST(InPlaceSaveFailureTest, AFullDiskNamesTheFileAndTheReason) {
+    test::TempDir dir;
+    dir.Write("Work.velp", RecordBytes(kThree));
+    test::FaultyFileSystem fs;
+    test::FakeClock clock;
+    SessionList list(fs, clock, dir.Path());
+    list.LoadProject("Work");
+    list.SetSessionLength(2, 0.5);
+    fs.WriteBudget = 3;
+    try {
+        list.SaveProject();
+        ADD_FAILURE() << "no error";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "Stream write error");
+        EXPECT_EQ(e.Detail(), dir.File("Work.velp") + ": " + kReasonDiskFull);
+    }
+    EXPECT_EQ(dir.Read("Work.velp"), RecordBytes(kThree));
 }
 
 // The clock's saves: Begin adds a session and replaces the file; every save after it

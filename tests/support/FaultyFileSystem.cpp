@@ -44,16 +44,21 @@ public:
     }
     bool WriteAt(std::uint64_t offset, std::string_view data) override {
         if (left_ >= 0) {
-            if (data.size() > static_cast<unsigned long long>(left_)) return false;
+            full_ = data.size() > static_cast<unsigned long long>(left_);
+            if (full_) return false;
             left_ -= static_cast<long long>(data.size());
         }
         return file_->WriteAt(offset, data);
     }
     bool Sync() override { return file_->Sync(); }
+    std::string FailureReason() const override {
+        return full_ ? kReasonDiskFull : file_->FailureReason();
+    }
 
 private:
     std::unique_ptr<PatchableFile> file_;
     long long left_;
+    bool full_ = false;
 };
 
 }  // namespace

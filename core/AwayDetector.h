@@ -5,6 +5,7 @@
 // mouse input came. It only decides; what to do about an absence is the caller's.
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace vel {
@@ -16,6 +17,14 @@ public:
     // Empty when it cannot be told now (the service went away): that tick then
     // sees only sleep.
     virtual std::optional<double> IdleSeconds() = 0;
+    // Calls rang once, from the event loop, at the first input after now, where the
+    // desktop tells of it without being asked (an alarm on the X server's idle
+    // counter); a later call replaces the watch, an empty rang ends it. False when
+    // this source cannot ring: the idle time is then asked at each tick of an absence.
+    virtual bool WatchForReturn(std::function<void()> rang) {
+        (void)rang;
+        return false;
+    }
 };
 
 // One stretch away, in steady-clock seconds.
@@ -33,6 +42,12 @@ class AwayDetector {
 public:
     // Without an idle source only sleep is seen.
     explicit AwayDetector(IdleSource* idle = nullptr) : idle_(idle) {}
+    // Ends the source's watch, so that it never rings into a detector that is gone.
+    ~AwayDetector();
+
+    // Called when the idle source rang at the user's return, before the detector has
+    // looked: the caller then observes at once instead of at the next tick.
+    void SetReturnHandler(std::function<void()> handler) { onReturn_ = std::move(handler); }
 
     // An absence counts when it lasts strictly more than seconds; off: none counts.
     // An absence already waiting stays.
@@ -41,17 +56,21 @@ public:
     double Threshold() const { return threshold_; }
 
     // A counting stretch begins at steady time now (begin, continue): nothing
-    // before it is taken as away.
-    void Start(double now);
+    // before it is taken as away. asleep: the machine's time suspended so far (the
+    // steady clock less the awake one), in seconds.
+    void Start(double now, double asleep = 0);
     // Counting stopped (pause, end): the open absence and the waiting ones go.
     void Stop();
     bool Observing() const { return observing_; }
 
     // A tick at steady time now while counting. The idle time is asked only when
     // an absence could have grown past the threshold since it was last asked, and
-    // at every tick while one is open. True when an absence of more than the
+    // while one is open at every tick, or, with a source that rings at the user's
+    // return, only after it rang or the clock jumped. True when an absence of more than the
     // threshold ended at this tick; it then waits, after any that wait already.
-    bool Observe(double now);
+    // A sleep is a growth of asleep between two ticks, not a long gap between them: a
+    // process stopped and continued, or a tick that came late, is no sleep.
+    bool Observe(double now, double asleep = 0);
 
     // Absences that ended and wait for an answer, oldest first.
     bool Waiting() const { return !waiting_.empty(); }
@@ -68,18 +87,41 @@ public:
 private:
     // Ends an open absence at end; keeps it when it is long enough.
     bool Close(double end);
+    // An absence opened, or a look found it still open: the source rings at the next input.
+    void WatchForReturn();
+    void StopWatching();
 
     IdleSource* idle_;
     bool enabled_ = true;
     double threshold_ = kDefaultAwaySeconds;
     bool observing_ = false;
-    double since_ = 0;      // start of the counting stretch
-    double lastTick_ = 0;   // steady time of the last tick seen
-    double wake_ = 0;       // end of the last jump of the steady clock
-    double nextQuery_ = 0;  // when the idle time may next matter
+    double since_ = 0;       // start of the counting stretch
+    double lastTick_ = 0;    // steady time of the last tick seen
+    double lastAsleep_ = 0;  // the machine's time suspended at it
+    double wake_ = 0;        // end of the last jump of the steady clock
+    double nextQuery_ = 0;   // when the idle time may next matter
     std::optional<double> openSince_;
     std::deque<Absence> waiting_;
     int idleQueries_ = 0;
+    // A flag that a copy does not take over: the watch rings into this detector alone.
+    struct OwnFlag {
+        bool Value = false;
+        OwnFlag() = default;
+        OwnFlag(const OwnFlag&) {}
+        OwnFlag& operator=(const OwnFlag&) {
+            Value = false;
+            return *this;
+        }
+        operator bool() const { return Value; }
+        OwnFlag& operator=(bool v) {
+            Value = v;
+            return *this;
+        }
+    };
+    OwnFlag watching_;     // the source rings at the return
+    bool rang_ = false;    // and has rung since the last look
+    bool canRing_ = true;  // until the source says it cannot
+    std::function<void()> onReturn_;
 };
 
 }  // namespace vel

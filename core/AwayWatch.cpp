@@ -17,6 +17,10 @@ SteadyTime FromSeconds(double seconds) {
 
 }  // namespace
 
+double AwayWatch::Asleep() const {
+    return Seconds(time_.Steady() - time_.Awake());
+}
+
 AwayWatch::AwayWatch(SessionCounter& counter, const Clock& time, IdleSource* idle)
     : counter_(counter), time_(time), detector_(idle) {}
 
@@ -35,9 +39,9 @@ bool AwayWatch::Tick() {
         if (counter_.SessionSerial() != session_) detector_.Stop();
         session_ = counter_.SessionSerial();
         stretch_ = counter_.SegmentSteadyStart();
-        detector_.Start(Seconds(stretch_));
+        detector_.Start(Seconds(stretch_), Asleep());
     }
-    return detector_.Observe(Seconds(time_.Steady()));
+    return detector_.Observe(Seconds(time_.Steady()), Asleep());
 }
 
 bool AwayWatch::InWatchedSession() const {

@@ -3,6 +3,8 @@
 // about it: keep it, take it off the length, or take it off and hold the session
 // from where the absence began.
 
+#include <functional>
+
 #include "core/AwayDetector.h"
 #include "core/SessionCounter.h"
 #include "platform/DateTime.h"
@@ -42,6 +44,10 @@ public:
     void Answer(AwayChoice choice);
 
     const AwayDetector& Detector() const { return detector_; }
+    // Called when the idle source rang at the user's return: tick now, not a second later.
+    void SetReturnHandler(std::function<void()> handler) {
+        detector_.SetReturnHandler(std::move(handler));
+    }
 
 private:
     bool InWatchedSession() const;
@@ -51,6 +57,7 @@ private:
     AwayDetector detector_;
     SteadyTime stretch_{0};
     unsigned session_ = 0;  // the counter's SessionSerial the absences belong to
+    double Asleep() const;  // the machine's time suspended so far, in seconds
 };
 
 }  // namespace vel

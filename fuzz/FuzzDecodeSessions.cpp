@@ -42,6 +42,7 @@ class StillClock final : public Clock {
 public:
     TDateTime Now() const override { return 0; }
     SteadyTime Steady() const override { return SteadyTime(0); }
+    SteadyTime Awake() const override { return SteadyTime(0); }
 };
 
 void CheckText(double days) {

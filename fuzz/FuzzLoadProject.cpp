@@ -28,6 +28,7 @@ class StillClock final : public Clock {
 public:
     TDateTime Now() const override { return 46000.5; }
     SteadyTime Steady() const override { return SteadyTime(0); }
+    SteadyTime Awake() const override { return SteadyTime(0); }
 };
 
 constexpr const char* kAppDir = "/app/";

@@ -45,14 +45,20 @@ public:
     virtual TDateTime Now() const = 0;
     // The steady clock: what measures elapsed time (lengths, intervals).
     virtual SteadyTime Steady() const = 0;
+    // The steady clock less the time the machine spent suspended: over a stretch, the
+    // two differ by how long it slept, never by how long this process was stopped
+    // (SIGSTOP) or kept from running.
+    virtual SteadyTime Awake() const = 0;
 };
 
 // The local wall clock, millisecond resolution; the steady clock is CLOCK_BOOTTIME on
-// Linux and the interrupt time (which includes suspend) on Windows.
+// Linux and the interrupt time (which includes suspend) on Windows; the awake clock
+// CLOCK_MONOTONIC and the unbiased interrupt time.
 class SystemClock final : public Clock {
 public:
     TDateTime Now() const override;
     SteadyTime Steady() const override;
+    SteadyTime Awake() const override;
 };
 
 }  // namespace vel

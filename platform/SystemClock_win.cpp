@@ -46,4 +46,11 @@ SteadyTime SystemClock::Steady() const {
     return std::chrono::milliseconds(static_cast<long long>(GetTickCount64()));
 }
 
+SteadyTime SystemClock::Awake() const {
+    // 100 ns since the start, less the time asleep (Windows 7 and later).
+    ULONGLONG ticks = 0;
+    if (QueryUnbiasedInterruptTime(&ticks)) return SteadyTime(static_cast<long long>(ticks) * 100);
+    return Steady();
+}
+
 }  // namespace vel

@@ -16,6 +16,8 @@ build=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev libx11-dev libxss-dev fonts-dejavu-core
 )
+# The user's return from an alarm on the X server's idle counter (SYNC, in libXext).
+build+=(libxext-dev)
 desktop=(xvfb openbox trayer xdotool x11-utils imagemagick)
 # The report tool's tests read its calendar files back with the system's Python.
 test=(libgtest-dev libgmock-dev libbenchmark-dev wmctrl python3-icalendar)

@@ -23,6 +23,9 @@ AwayPresence::AwayPresence(TMainForm& window, const Clock& clock, FileSystem& fi
     watch_.SetOptions(options_.AskWhenAway, options_.AwayMinutes);
     // After the window's own handler: the clock has ticked when this looks.
     ConnectGuarded(window.Timer(), &QTimer::timeout, &window, [this] { Tick(); });
+    // The idle source rang at the return: look at once, from the event loop, so the
+    // box comes up without waiting for the next tick.
+    watch_.SetReturnHandler([this] { QTimer::singleShot(0, this, [this] { Tick(); }); });
     ConnectGuarded(box_.data(), &AwayBox::answered, &window,
                    [this](AwayChoice choice) { Answer(choice); });
 }

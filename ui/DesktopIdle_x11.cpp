@@ -1,11 +1,21 @@
 // The X server's idle time through its screen-saver extension, on Qt's own
-// connection; without X11, the session bus where there is one.
+// connection, and its return through an alarm on the SYNC extension's IDLETIME
+// counter; without X11, the session bus where there is one.
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #ifdef VEL_SESSION_BUS_IDLE
 #include <QDBusConnection>
 #endif
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
+#include <X11/extensions/sync.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
 
 #include "ui/DesktopIdle.h"
 
@@ -13,9 +23,19 @@ namespace vel {
 
 namespace {
 
-class X11IdleSource final : public IdleSource {
+// The alarm rings when the idle counter falls below this from at or above it: the
+// first input after a second or more without any.
+constexpr int kReturnBelowMs = 1000;
+
+class X11IdleSource final : public IdleSource, public QAbstractNativeEventFilter {
 public:
     explicit X11IdleSource(Display* display) : display_(display) {}
+    ~X11IdleSource() override {
+        DropAlarm();
+        if (filtering_ && QCoreApplication::instance()) {
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+        }
+    }
 
     std::optional<double> IdleSeconds() override {
         if (!checked_) {
@@ -31,10 +51,87 @@ public:
         return info.idle / 1000.0;
     }
 
+    bool WatchForReturn(std::function<void()> rang) override {
+        if (!FindIdleCounter()) return false;
+        DropAlarm();
+        rang_ = std::move(rang);
+        if (!rang_) {
+            XFlush(display_);
+            return true;
+        }
+        XSyncAlarmAttributes attributes{};
+        attributes.trigger.counter = idleCounter_;
+        attributes.trigger.value_type = XSyncAbsolute;
+        attributes.trigger.test_type = XSyncNegativeTransition;
+        XSyncIntToValue(&attributes.trigger.wait_value, kReturnBelowMs);
+        XSyncIntToValue(&attributes.delta, 0);
+        attributes.events = True;
+        alarm_ = XSyncCreateAlarm(display_,
+                                  XSyncCACounter | XSyncCAValueType | XSyncCATestType |
+                                      XSyncCAValue | XSyncCADelta | XSyncCAEvents,
+                                  &attributes);
+        // Sent now: nothing else may go out on this connection for a while.
+        XFlush(display_);
+        if (alarm_ == None) return false;
+        if (!filtering_) {
+            QCoreApplication::instance()->installNativeEventFilter(this);
+            filtering_ = true;
+        }
+        return true;
+    }
+
+    // Qt reads the connection's events; the alarm's arrives here before Qt looks at it.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (alarm_ == None || type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != syncEventBase_ + XSyncAlarmNotify) return false;
+        // The alarm's id follows the type, detail and sequence number on the wire.
+        std::uint32_t alarm = 0;
+        std::memcpy(&alarm, reinterpret_cast<const char*>(event) + 4, sizeof alarm);
+        if (alarm != alarm_) return false;
+        DropAlarm();
+        XFlush(display_);
+        std::function<void()> rang = std::move(rang_);
+        rang_ = nullptr;
+        if (rang) rang();
+        return true;
+    }
+
 private:
+    // The IDLETIME system counter, looked up once at the first watch.
+    bool FindIdleCounter() {
+        if (syncChecked_) return idleCounter_ != None;
+        syncChecked_ = true;
+        int error = 0, major = 0, minor = 0;
+        if (!QCoreApplication::instance() ||
+            !XSyncQueryExtension(display_, &syncEventBase_, &error) ||
+            !XSyncInitialize(display_, &major, &minor)) {
+            return false;
+        }
+        int count = 0;
+        XSyncSystemCounter* counters = XSyncListSystemCounters(display_, &count);
+        for (int i = 0; counters && i < count; ++i) {
+            if (std::strcmp(counters[i].name, "IDLETIME") == 0) idleCounter_ = counters[i].counter;
+        }
+        if (counters) XSyncFreeSystemCounterList(counters);
+        return idleCounter_ != None;
+    }
+
+    void DropAlarm() {
+        if (alarm_ == None) return;
+        XSyncDestroyAlarm(display_, alarm_);
+        alarm_ = None;
+    }
+
     Display* display_;
     bool checked_ = false;
     bool present_ = false;
+    bool syncChecked_ = false;
+    int syncEventBase_ = 0;
+    XSyncCounter idleCounter_ = None;
+    XSyncAlarm alarm_ = None;
+    bool filtering_ = false;
+    std::function<void()> rang_;
 };
 
 }  // namespace

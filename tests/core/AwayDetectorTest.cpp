@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -26,6 +27,31 @@ public:
     bool CountsSleep = true;
     std::optional<double> GoneFrom;  // from then on it cannot tell
     double Now = 0;
+    // Rings at the first input after a watch began, as the X server's idle alarm does.
+    bool Rings = false;
+    std::function<void()> Rang;
+    double WatchedAt = 0;
+    int Watches = 0;
+
+    bool WatchForReturn(std::function<void()> rang) override {
+        if (!Rings) return false;
+        Rang = std::move(rang);
+        WatchedAt = Now;
+        if (Rang) ++Watches;
+        return true;
+    }
+    // The input at or before now that the watch rings for, if it has not rung yet.
+    void RingIfInput() {
+        if (!Rang || (GoneFrom && Now >= *GoneFrom)) return;
+        for (double at : Inputs) {
+            if (at > WatchedAt && at <= Now) {
+                std::function<void()> rang = std::move(Rang);
+                Rang = nullptr;
+                rang();
+                return;
+            }
+        }
+    }
 
     std::optional<double> IdleSeconds() override {
         if (GoneFrom && Now >= *GoneFrom) return std::nullopt;
@@ -60,6 +86,7 @@ struct AwayCase {
     std::vector<double> Inputs;
     std::vector<Span> Sleeps;  // no ticks from From until To
     std::vector<Span> Pauses;  // counting held from From until To
+    std::vector<Span> Stops;   // the process stopped (SIGSTOP) from From until To: no ticks
     double EndAt = 0;
     std::vector<Absence> Expected;
     bool CountsSleep = true;
@@ -73,8 +100,9 @@ void PrintTo(const AwayCase& c, std::ostream* os) {
 }
 
 // Counting begins at 0 with a click; a tick every second, none while asleep or held.
-std::vector<Absence> RunCase(const AwayCase& c, int* queries = nullptr) {
+std::vector<Absence> RunCase(const AwayCase& c, int* queries = nullptr, bool rings = false) {
     ScriptedIdle idle;
+    idle.Rings = rings;
     idle.Inputs = Join({0}, c.Inputs);
     idle.Sleeps = c.Sleeps;
     idle.CountsSleep = c.CountsSleep;
@@ -84,15 +112,21 @@ std::vector<Absence> RunCase(const AwayCase& c, int* queries = nullptr) {
     detector.Start(0);
     for (double t = 1; t <= c.EndAt; t += 1) {
         bool skip = false;
-        for (const Span& s : c.Sleeps) skip = skip || (t > s.From && t < s.To);
+        double asleep = 0;  // the machine's time suspended so far
+        for (const Span& s : c.Sleeps) {
+            skip = skip || (t > s.From && t < s.To);
+            if (s.To <= t) asleep += s.To - s.From;
+        }
+        for (const Span& s : c.Stops) skip = skip || (t > s.From && t < s.To);
         for (const Span& p : c.Pauses) {
             if (t == p.From) detector.Stop();
-            if (t == p.To) detector.Start(t);
+            if (t == p.To) detector.Start(t, asleep);
             skip = skip || (t >= p.From && t <= p.To);
         }
         if (skip) continue;
         idle.Now = t;
-        detector.Observe(t);
+        idle.RingIfInput();
+        detector.Observe(t, asleep);
     }
     std::vector<Absence> found;
     while (detector.Waiting()) {
@@ -110,53 +144,116 @@ const std::vector<double> kBusyTo100 = Every(10, 10, 100);
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 const AwayCase kCases[] = {
     {.Name = "busy user", .Inputs = Every(30, 30, 3000), .EndAt = 3000},
-    {.Name = "idle twenty minutes", .Inputs = Join(kBusyTo100, {1300, 1310}), .EndAt = 1400,
+    {.Name = "idle twenty minutes",
+     .Inputs = Join(kBusyTo100, {1300, 1310}),
+     .EndAt = 1400,
      .Expected = {{100, 1300}}},
     {.Name = "idle exactly the threshold", .Inputs = Join(kBusyTo100, {700}), .EndAt = 800},
-    {.Name = "idle half a second past it", .Inputs = Join(kBusyTo100, {700.5}), .EndAt = 800,
+    {.Name = "idle half a second past it",
+     .Inputs = Join(kBusyTo100, {700.5}),
+     .EndAt = 800,
      .Expected = {{100, 700.5}}},
-    {.Name = "idle a second past it", .Inputs = Join(kBusyTo100, {701}), .EndAt = 800,
+    {.Name = "idle a second past it",
+     .Inputs = Join(kBusyTo100, {701}),
+     .EndAt = 800,
      .Expected = {{100, 701}}},
     {.Name = "still away at the end", .Inputs = kBusyTo100, .EndAt = 5000},
-    {.Name = "no idle source: idle is not seen", .HasIdle = false, .Inputs = kBusyTo100,
+    {.Name = "no idle source: idle is not seen",
+     .HasIdle = false,
+     .Inputs = kBusyTo100,
      .EndAt = 5000},
-    {.Name = "no idle source: sleep", .HasIdle = false, .Sleeps = {{1000, 4600}}, .EndAt = 5000,
+    {.Name = "no idle source: sleep",
+     .HasIdle = false,
+     .Sleeps = {{1000, 4600}},
+     .EndAt = 5000,
      .Expected = {{1000, 4600}}},
-    {.Name = "no idle source: sleep of exactly the threshold", .HasIdle = false,
-     .Sleeps = {{1000, 1600}}, .EndAt = 2000},
-    {.Name = "no idle source: sleep a second longer", .HasIdle = false, .Sleeps = {{1000, 1601}},
-     .EndAt = 2000, .Expected = {{1000, 1601}}},
-    {.Name = "sleep, a key soon after waking", .Inputs = Join(Every(10, 10, 1000), {4600.5, 4610}),
-     .Sleeps = {{1000, 4600}}, .EndAt = 4700, .Expected = {{1000, 4600.5}}},
-    {.Name = "sleep, nobody back yet", .Inputs = Every(10, 10, 1000), .Sleeps = {{1000, 4600}},
+    {.Name = "no idle source: sleep of exactly the threshold",
+     .HasIdle = false,
+     .Sleeps = {{1000, 1600}},
+     .EndAt = 2000},
+    {.Name = "no idle source: sleep a second longer",
+     .HasIdle = false,
+     .Sleeps = {{1000, 1601}},
+     .EndAt = 2000,
+     .Expected = {{1000, 1601}}},
+    {.Name = "sleep, a key soon after waking",
+     .Inputs = Join(Every(10, 10, 1000), {4600.5, 4610}),
+     .Sleeps = {{1000, 4600}},
+     .EndAt = 4700,
+     .Expected = {{1000, 4600.5}}},
+    {.Name = "sleep, nobody back yet",
+     .Inputs = Every(10, 10, 1000),
+     .Sleeps = {{1000, 4600}},
      .EndAt = 6000},
+    {.Name = "no idle source: stopped and continued is no sleep",
+     .HasIdle = false,
+     .Stops = {{1000, 4600}},
+     .EndAt = 5000},
+    {.Name = "stopped and continued while the user works on",
+     .Inputs = Every(10, 10, 5000),
+     .Stops = {{1000, 4600}},
+     .EndAt = 5000},
+    {.Name = "stopped while the user was away: the idle time tells",
+     .Inputs = Join(kBusyTo100, {4605}),
+     .Stops = {{1000, 4600}},
+     .EndAt = 4700,
+     .Expected = {{100, 4605}}},
     {.Name = "short sleep inside a busy stretch",
-     .Inputs = Join(Every(10, 10, 1000), Every(10, 1030, 2000)), .Sleeps = {{1000, 1030}},
+     .Inputs = Join(Every(10, 10, 1000), Every(10, 1030, 2000)),
+     .Sleeps = {{1000, 1030}},
      .EndAt = 2000},
     {.Name = "idle, then asleep: the idle time reaches back before the sleep",
-     .Inputs = Join(kBusyTo100, {4005}), .Sleeps = {{400, 4000}}, .EndAt = 4100,
+     .Inputs = Join(kBusyTo100, {4005}),
+     .Sleeps = {{400, 4000}},
+     .EndAt = 4100,
      .Expected = {{100, 4005}}},
     {.Name = "idle, then asleep, on a desktop whose idle time stops in sleep",
-     .Inputs = Join(kBusyTo100, {4005}), .Sleeps = {{400, 4000}}, .EndAt = 4100,
-     .Expected = {{400, 4005}}, .CountsSleep = false},
-    {.Name = "asleep, then idle after waking", .Inputs = Join(kBusyTo100, {1000, 3000}),
-     .Sleeps = {{100, 500}}, .EndAt = 3100, .Expected = {{100, 1000}, {1000, 3000}}},
-    {.Name = "absent during a pause", .Inputs = Join(kBusyTo100, Every(10, 5000, 6000)),
-     .Pauses = {{200, 5000}}, .EndAt = 6000},
-    {.Name = "asleep during a pause", .HasIdle = false, .Sleeps = {{1000, 4000}},
-     .Pauses = {{500, 4500}}, .EndAt = 5000},
+     .Inputs = Join(kBusyTo100, {4005}),
+     .Sleeps = {{400, 4000}},
+     .EndAt = 4100,
+     .Expected = {{400, 4005}},
+     .CountsSleep = false},
+    {.Name = "asleep, then idle after waking",
+     .Inputs = Join(kBusyTo100, {1000, 3000}),
+     .Sleeps = {{100, 500}},
+     .EndAt = 3100,
+     .Expected = {{100, 1000}, {1000, 3000}}},
+    {.Name = "absent during a pause",
+     .Inputs = Join(kBusyTo100, Every(10, 5000, 6000)),
+     .Pauses = {{200, 5000}},
+     .EndAt = 6000},
+    {.Name = "asleep during a pause",
+     .HasIdle = false,
+     .Sleeps = {{1000, 4000}},
+     .Pauses = {{500, 4500}},
+     .EndAt = 5000},
     {.Name = "away, then paused at once on coming back",
-     .Inputs = Join(kBusyTo100, Every(10, 1000, 1200)), .Pauses = {{900, 1000}}, .EndAt = 1200},
-    {.Name = "second absence while the first waits", .Inputs = Join(kBusyTo100, {1300, 2500}),
-     .EndAt = 2600, .Expected = {{100, 1300}, {1300, 2500}}},
-    {.Name = "option off", .Inputs = Join(kBusyTo100, {1300}), .Sleeps = {{2000, 6000}},
-     .EndAt = 6100, .Enabled = false},
-    {.Name = "one-minute threshold", .Inputs = Join(kBusyTo100, {200}), .EndAt = 300,
-     .Expected = {{100, 200}}, .Threshold = 60},
-    {.Name = "the idle time reaches back before the counting began", .Inputs = {-1000, 1000},
-     .EndAt = 1100, .Expected = {{0, 1000}}},
-    {.Name = "the idle time goes away during an absence", .Inputs = kBusyTo100, .EndAt = 2000,
-     .Expected = {{100, 1500}}, .IdleGoneFrom = 1500},
+     .Inputs = Join(kBusyTo100, Every(10, 1000, 1200)),
+     .Pauses = {{900, 1000}},
+     .EndAt = 1200},
+    {.Name = "second absence while the first waits",
+     .Inputs = Join(kBusyTo100, {1300, 2500}),
+     .EndAt = 2600,
+     .Expected = {{100, 1300}, {1300, 2500}}},
+    {.Name = "option off",
+     .Inputs = Join(kBusyTo100, {1300}),
+     .Sleeps = {{2000, 6000}},
+     .EndAt = 6100,
+     .Enabled = false},
+    {.Name = "one-minute threshold",
+     .Inputs = Join(kBusyTo100, {200}),
+     .EndAt = 300,
+     .Expected = {{100, 200}},
+     .Threshold = 60},
+    {.Name = "the idle time reaches back before the counting began",
+     .Inputs = {-1000, 1000},
+     .EndAt = 1100,
+     .Expected = {{0, 1000}}},
+    {.Name = "the idle time goes away during an absence",
+     .Inputs = kBusyTo100,
+     .EndAt = 2000,
+     .Expected = {{100, 1500}},
+     .IdleGoneFrom = 1500},
 };
 #pragma GCC diagnostic pop
 
@@ -179,6 +276,76 @@ INSTANTIATE_TEST_SUITE_P(Table, AwayDetectorCases, testing::ValuesIn(kCases),
                                  name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                              return name;
                          });
+
+// With a source that rings at the return, an open absence is not asked about at each
+// tick, and every absence keeps its exact bounds.
+TEST_P(AwayDetectorCases, FindsTheSameAbsencesWhenTheSourceRingsAtTheReturn) {
+    const AwayCase& c = GetParam();
+    int polled = 0, rung = 0;
+    RunCase(c, &polled);
+    const std::vector<Absence> found = RunCase(c, &rung, true);
+    if (c.IdleGoneFrom) {
+        // Not asked while away, it is not seen to go: the absence stays open.
+        EXPECT_TRUE(found.empty()) << c.Name;
+        return;
+    }
+    ASSERT_EQ(found.size(), c.Expected.size()) << c.Name;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_DOUBLE_EQ(found[i].Start, c.Expected[i].Start) << c.Name << " #" << i;
+        EXPECT_DOUBLE_EQ(found[i].End, c.Expected[i].End) << c.Name << " #" << i;
+    }
+    EXPECT_LE(rung, polled) << c.Name;
+}
+
+TEST(AwayDetector, WithARingingSourceAnOpenAbsenceCostsNoQuestionUntilTheReturn) {
+    const AwayCase& c = kCases[1];  // idle twenty minutes: away from 100 to 1300
+    int polled = 0, rung = 0;
+    RunCase(c, &polled);
+    RunCase(c, &rung, true);
+    EXPECT_GT(polled, 500);  // every tick of the absence asks
+    EXPECT_LE(rung, 10);
+
+    // The watch begins when the absence opens and ends with it, and with counting.
+    ScriptedIdle idle;
+    idle.Rings = true;
+    idle.Inputs = {0, 100, 1300};
+    AwayDetector detector(&idle);
+    detector.SetThreshold(true, 600);
+    detector.Start(0);
+    for (double t = 1; t <= 699; t += 1) {
+        idle.Now = t;
+        detector.Observe(t);
+    }
+    EXPECT_FALSE(idle.Rang);
+    idle.Now = 700;
+    detector.Observe(700);
+    EXPECT_TRUE(idle.Rang) << "watching once away past the threshold";
+    const int asked = detector.IdleQueries();
+    for (double t = 701; t <= 1299; t += 1) {
+        idle.Now = t;
+        detector.Observe(t);
+    }
+    EXPECT_EQ(detector.IdleQueries(), asked) << "no question while the watch waits";
+    int handled = 0;
+    detector.SetReturnHandler([&] { ++handled; });
+    idle.Now = 1300;
+    idle.RingIfInput();
+    EXPECT_EQ(handled, 1) << "the ring reaches the caller before the next tick";
+    idle.Now = 1300.2;
+    EXPECT_TRUE(detector.Observe(1300.2));
+    EXPECT_EQ(detector.FirstWaiting(), (Absence{100, 1300}));
+    EXPECT_FALSE(idle.Rang);
+    EXPECT_EQ(idle.Watches, 1);
+
+    idle.Inputs.push_back(1400);
+    for (double t = 1301; t <= 2100; t += 1) {
+        idle.Now = t;
+        detector.Observe(t);
+    }
+    ASSERT_TRUE(idle.Rang);
+    detector.Stop();
+    EXPECT_FALSE(idle.Rang) << "a stop ends the watch";
+}
 
 TEST(AwayDetector, AsksTheIdleTimeOnlyWhenAnAbsenceCouldHaveGrownPastTheThreshold) {
     int queries = 0;

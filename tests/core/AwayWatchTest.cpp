@@ -48,7 +48,7 @@ protected:
     }
     // The machine sleeps: no tick for that long, the idle time counts on.
     void Sleep(int seconds) {
-        time_.AdvanceSeconds(seconds);
+        time_.Suspend(seconds);
         idle_.Seconds = *idle_.Seconds + seconds;
     }
 
@@ -134,12 +134,32 @@ TEST_F(AwayWatchTest, ASimulatedSuspendWithoutIdleTimeIsAskedAboutAtWaking) {
         counter_.Tick();
         EXPECT_FALSE(sleepOnly.Tick());
     }
-    time_.AdvanceSeconds(3600);
+    time_.Suspend(3600);
     counter_.Tick();
     ASSERT_TRUE(sleepOnly.Tick());
     EXPECT_NEAR(sleepOnly.FirstWaiting().Length, 3600 * kOneSecond, kNear);
     sleepOnly.Answer(AwayChoice::Discard);
     EXPECT_NEAR(StoredLength(), 30 * kOneSecond, kNear);
+}
+
+TEST_F(AwayWatchTest, AProcessStoppedAndContinuedIsNoSleep) {
+    AwayWatch sleepOnly{counter_, time_, nullptr};
+    sleepOnly.SetOptions(true, 1);
+    counter_.Begin();
+    for (int i = 0; i < 30; ++i) {
+        time_.AdvanceSeconds(1);
+        counter_.Tick();
+        EXPECT_FALSE(sleepOnly.Tick());
+    }
+    time_.AdvanceSeconds(3600);  // SIGSTOP, an hour, SIGCONT: the machine ran on
+    counter_.Tick();
+    EXPECT_FALSE(sleepOnly.Tick());
+    EXPECT_FALSE(sleepOnly.Waiting());
+    // A real sleep after it is still seen, with its own length.
+    time_.Suspend(120);
+    counter_.Tick();
+    ASSERT_TRUE(sleepOnly.Tick());
+    EXPECT_NEAR(sleepOnly.FirstWaiting().Length, 120 * kOneSecond, kNear);
 }
 
 TEST_F(AwayWatchTest, ASecondAbsenceWaitsBehindTheFirstAndGoesWithAHoldFromTheFirst) {

@@ -38,6 +38,19 @@ TEST(SystemClockTest, SteadyTimeIsTheBootClockThatCountsSuspend) {
     EXPECT_TRUE(SteadyIsTheBootClock());
 }
 
+// The awake clock is the monotonic one, which leaves a suspend out.
+bool AwakeIsTheMonotonicClock() {
+    const SystemClock clock;
+    const SteadyTime before = Read(CLOCK_MONOTONIC);
+    const SteadyTime awake = clock.Awake();
+    const SteadyTime after = Read(CLOCK_MONOTONIC);
+    return before <= awake && awake <= after;
+}
+
+TEST(SystemClockTest, AwakeTimeIsTheMonotonicClockThatLeavesSuspendOut) {
+    EXPECT_TRUE(AwakeIsTheMonotonicClock());
+}
+
 // Statuses of the child that tell why the namespace could not be made.
 enum : int {
     kPassed = 0,
@@ -79,7 +92,11 @@ int CheckInATimeNamespaceADayAhead() {
     if (pid == 0) {
         // The namespace took effect: the boot clock leads the monotonic one by the day.
         const bool ahead = Read(CLOCK_BOOTTIME) - Read(CLOCK_MONOTONIC) >= std::chrono::hours(24);
-        ::_exit(ahead && SteadyIsTheBootClock() ? kPassed : kFailed);
+        // And the program's two clocks tell it as a day asleep, as after a suspend.
+        const SystemClock clock;
+        const bool slept = clock.Steady() - clock.Awake() >= std::chrono::hours(24);
+        ::_exit(ahead && SteadyIsTheBootClock() && AwakeIsTheMonotonicClock() && slept ? kPassed
+                                                                                       : kFailed);
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {

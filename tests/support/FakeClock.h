@@ -1,6 +1,7 @@
 #pragma once
 // A clock that tests move by hand; nothing sleeps. The wall clock and the steady
-// clock move together when time passes, and apart when someone sets the wall clock.
+// clock move together when time passes, and apart when someone sets the wall clock;
+// the awake clock stands still while the machine is suspended.
 
 #include <cmath>
 
@@ -13,11 +14,18 @@ public:
     explicit FakeClock(TDateTime start = 46000.5) : wall_(start) {}
     TDateTime Now() const override { return wall_; }
     SteadyTime Steady() const override { return steady_; }
+    SteadyTime Awake() const override { return steady_ - asleep_; }
 
-    // Time passes (a suspended machine included): both clocks move by the same amount.
+    // Time passes while the machine runs: every clock moves by the same amount.
     void AdvanceSeconds(double seconds) {
         wall_ += seconds * kOneSecond;
         steady_ += FromSeconds(seconds);
+    }
+    // The machine sleeps: the wall and the steady clock move, the awake clock does not.
+    void Suspend(double seconds) {
+        wall_ += seconds * kOneSecond;
+        steady_ += FromSeconds(seconds);
+        asleep_ += FromSeconds(seconds);
     }
 
     // The wall clock alone is set, as a user, a time sync or a daylight-saving change does.
@@ -34,6 +42,7 @@ public:
 private:
     TDateTime wall_;
     SteadyTime steady_{std::chrono::hours(100)};
+    SteadyTime asleep_{0};  // time suspended so far
 };
 
 }  // namespace vel::test

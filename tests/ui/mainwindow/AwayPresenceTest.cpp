@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <functional>
 
 #include "tests/ui/mainwindow/MainFormFixture.h"
 #include "ui/AwayBox.h"
@@ -19,7 +20,20 @@ namespace {
 class HandIdle final : public IdleSource {
 public:
     std::optional<double> Seconds = 0;
-    std::optional<double> IdleSeconds() override { return Seconds; }
+    int Questions = 0;
+    // Rings at the return, as the X server's idle alarm does, when the test calls Rang.
+    bool Rings = false;
+    std::function<void()> Rang;
+
+    std::optional<double> IdleSeconds() override {
+        ++Questions;
+        return Seconds;
+    }
+    bool WatchForReturn(std::function<void()> rang) override {
+        if (!Rings) return false;
+        Rang = std::move(rang);
+        return true;
+    }
 };
 
 struct AnswerCase {
@@ -101,8 +115,7 @@ TEST_P(AwayAnswerTest, TheBoxAsksInFrontAndTheAnswerIsStoredAtOnce) {
 
     // The clock goes on while it waits, and nothing is lost yet.
     Tick(1);
-    EXPECT_NEAR(form->List().Sessions().at(0).SessionLength, 3001 * kOneSecond,
-                1e-6);
+    EXPECT_NEAR(form->List().Sessions().at(0).SessionLength, 3001 * kOneSecond, 1e-6);
 
     QTest::mouseClick(Box().findChild<QPushButton*>(c.Button), Qt::LeftButton);
     EXPECT_FALSE(Box().isVisible());
@@ -119,10 +132,31 @@ TEST_P(AwayAnswerTest, TheBoxAsksInFrontAndTheAnswerIsStoredAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, AwayAnswerTest, testing::ValuesIn(kAnswers));
 
+TEST_F(AwayPresenceTest, ARingAtTheReturnBringsTheBoxUpBeforeTheNextTick) {
+    idle_->Rings = true;
+    Click("ButtonBeginEnd");
+    Tick(60);
+    Tick(601, false);  // away since 12:01:00; past ten minutes the watch begins
+    ASSERT_TRUE(idle_->Rang);
+    const int asked = idle_->Questions;
+    Tick(300, false);
+    EXPECT_EQ(idle_->Questions, asked) << "no question while the watch waits";
+    EXPECT_FALSE(Box().isVisible());
+
+    clock.AdvanceSeconds(0.5);
+    idle_->Seconds = 0;  // the input
+    std::function<void()> rang = std::move(idle_->Rang);
+    idle_->Rang = nullptr;
+    rang();
+    QTRY_VERIFY(Box().isVisible());
+    EXPECT_EQ(Box().LabelAway->text().toStdString(),
+              "You were away from 12:01 to 12:16 (0h 15m 1s).");
+}
+
 TEST_F(AwayPresenceTest, ASuspendIsAskedAboutAtWakingAndASecondAbsenceWaitsItsTurn) {
     Click("ButtonBeginEnd");
     Tick(60);
-    clock.AdvanceSeconds(3600);  // asleep; the idle time counts on
+    clock.Suspend(3600);  // asleep; the idle time counts on
     idle_->Seconds = *idle_->Seconds + 3600;
     Tick(1);  // a key pressed to wake it may date from before the wake: not yet
     EXPECT_FALSE(Box().isVisible());
@@ -153,8 +187,8 @@ TEST_F(AwayPresenceTest, TheOptionsComeFromTheFileAndTheSettingsDialogWritesThem
     away_.reset();
     auto idle = std::make_unique<HandIdle>();
     idle_ = idle.get();
-    away_ = std::make_unique<AwayPresence>(*form, clock, files, dir.Path(),
-                                           DefaultFormatSettings(), std::move(idle));
+    away_ = std::make_unique<AwayPresence>(*form, clock, files, dir.Path(), DefaultFormatSettings(),
+                                           std::move(idle));
     EXPECT_EQ(away_->Options(), (TOptions{true, 1}));
 
     TSettings settings;

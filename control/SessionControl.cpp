@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
 namespace vel {
@@ -17,7 +19,7 @@ constexpr const char* kActionNames[] = {"ActionBeginEnd", "ActionPauseContinue",
 
 SessionControl::SessionControl(FileSystem& files, const Clock& clock, const std::string& appDir,
                                QObject* parent)
-    : QObject(parent), list_(files, clock, appDir), counter_(list_, clock, *this) {
+    : QObject(parent), list_(files, clock, appDir), counter_(list_, clock, *this), clock_(clock) {
     list_.SetView(this);
     counter_.SetView(this);
 
@@ -146,13 +148,57 @@ void SessionControl::TimerTimer() {
     } catch (...) {
         if (host_) host_->ShowErrorLater(std::current_exception());
     }
+    // Hidden, the next tick is set anew from what is due after this one.
+    if (hidden_ && timer_->isActive()) Schedule();
 }
 
 void SessionControl::SetTicking(bool on) {
     if (on)
-        timer_->start();
+        Schedule();
     else
         timer_->stop();
+}
+
+std::chrono::milliseconds SessionControl::UntilDue() const {
+    using std::chrono::milliseconds;
+    const SteadyTime now = clock_.Steady();
+    // A tick saves once more than the interval has passed since the last save.
+    SteadyTime due = list_.LastSaveSteady() + kAutosaveInterval + milliseconds(1) - now;
+    if (host_ && host_->TipKeptByHost() && counter_.Counting()) {
+        // The tip shows whole minutes of the length: the next one.
+        const SteadyTime length =
+            now - counter_.SegmentSteadyStart() +
+            std::chrono::duration_cast<SteadyTime>(
+                std::chrono::duration<double, std::ratio<86400>>(counter_.LengthBeforeSegment()));
+        const SteadyTime minute = std::chrono::minutes(1);
+        SteadyTime toMinute = minute - length % minute;
+        if (toMinute <= SteadyTime(0)) toMinute += minute;
+        due = std::min(due, toMinute + milliseconds(1));
+    }
+    if (wakeWithin_) due = std::min<SteadyTime>(due, *wakeWithin_);
+    const auto ms = std::chrono::ceil<milliseconds>(due);
+    return std::clamp(
+        ms, milliseconds(1),
+        std::chrono::duration_cast<milliseconds>(kAutosaveInterval + std::chrono::seconds(1)));
+}
+
+void SessionControl::Schedule() {
+    timer_->start(hidden_ ? UntilDue() : std::chrono::milliseconds(1000));
+}
+
+void SessionControl::SetWindowHidden(bool hidden) {
+    if (hidden == hidden_) return;
+    hidden_ = hidden;
+    if (!timer_->isActive()) return;
+    // Shown: the tick that catches the length and the view up comes now, not in a minute.
+    if (!hidden_) TimerTimer();
+    if (counter_.Counting()) Schedule();
+}
+
+void SessionControl::SetWakeWithin(std::optional<std::chrono::milliseconds> longest) {
+    if (longest == wakeWithin_) return;
+    wakeWithin_ = longest;
+    if (hidden_ && timer_->isActive()) Schedule();
 }
 
 void SessionControl::UpdateInfo() {

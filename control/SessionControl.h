@@ -6,8 +6,10 @@
 // these actions or call the commands below. Plain Qt: no widgets.
 
 #include <QObject>
+#include <chrono>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "control/CommandRules.h"
@@ -39,6 +41,9 @@ public:
     virtual void ShowReport() = 0;
     // The close box's way: the close question, then the close step.
     virtual void Quit() = 0;
+    // Whether the tray host shows a tip it was given (and so needs a new one each
+    // minute of the length), rather than asking for it when it is about to show.
+    virtual bool TipKeptByHost() const { return false; }
 };
 
 class SessionControl final : public QObject, public TimeRecordsView, private TickTimer {
@@ -86,6 +91,17 @@ public:
     // going to the host's ShowErrorLater.
     void TimerTimer();
 
+    // With the window hidden the timer fires only when something is due: the next
+    // autosave, the next minute of the length where the host keeps the tip, and at
+    // most wakeWithin apart when one is asked for (SetWakeWithin). Shown again, the
+    // clock ticks at once, so the view catches up in the same turn, and then every
+    // second. The length never depends on how often it ticks.
+    void SetWindowHidden(bool hidden);
+    bool WindowHidden() const { return hidden_; }
+    // The longest the hidden timer may wait (an absence open that no alarm tells the
+    // end of); none: only what is due.
+    void SetWakeWithin(std::optional<std::chrono::milliseconds> longest);
+
     // The core's view calls pass through here, so the actions follow every change.
     void UpdateInfo() override;
     void UpdateButtons() override;
@@ -95,6 +111,9 @@ public:
 
 private:
     void SetTicking(bool on) override;
+    // Starts the timer for the next tick: a second, or hidden what is due.
+    void Schedule();
+    std::chrono::milliseconds UntilDue() const;
     // Runs a step that may fail after the session list changed, and refills the
     // grid either way.
     void RefillGridAfter(const std::function<void()>& step);
@@ -107,6 +126,9 @@ private:
     QAction* actions_[6] = {};
     TimeRecordsView* view_ = nullptr;
     ControlHost* host_ = nullptr;
+    const Clock& clock_;
+    bool hidden_ = false;
+    std::optional<std::chrono::milliseconds> wakeWithin_;
 };
 
 }  // namespace vel

@@ -82,6 +82,8 @@ public:
 
     // The absence still going on, if the idle time shows one.
     std::optional<double> OpenSince() const { return openSince_; }
+    // The idle source rings at the end of the open absence: it need not be asked.
+    bool WatchingForReturn() const { return watching_; }
     int IdleQueries() const { return idleQueries_; }
 
 private:

@@ -1,6 +1,8 @@
 #include "ui/AwayPresence.h"
 
 #include <QTimer>
+#include <chrono>
+#include <optional>
 
 #include "ui/AwayBox.h"
 #include "ui/GuardedConnect.h"
@@ -43,6 +45,12 @@ void AwayPresence::SaveOptions() {
 
 void AwayPresence::Tick() {
     const bool ended = watch_.Tick();
+    // An absence whose end no alarm will tell is looked at every 10 seconds, even while
+    // the hidden window's clock has nothing else due.
+    const AwayDetector& detector = watch_.Detector();
+    window_.Control().SetWakeWithin(detector.OpenSince() && !detector.WatchingForReturn()
+                                        ? std::optional(std::chrono::milliseconds(10'000))
+                                        : std::nullopt);
     if (!box_) return;
     if (ended && !box_->isVisible()) ShowFirstWaiting();
     // Counting stopped while the box waited: nothing is left to ask about.

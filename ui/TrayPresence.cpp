@@ -167,7 +167,7 @@ void TrayPresence::UpdateIcon(bool counting) {
 void TrayPresence::Ticked() {
     // A tray host elsewhere shows the tip it was last given, unseen by us.
     if (!active_ || tipOnHover_) return;
-    if (++ticksSinceTip_ < 60) return;
+    if (++ticksSinceTip_ < 60 && window_ && window_->isVisible()) return;
     ticksSinceTip_ = 0;
     RefreshTip();
 }

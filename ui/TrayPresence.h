@@ -55,10 +55,14 @@ public:
     void UpdateIcon(bool counting);
     // Each tick of the clock. A tray host that keeps the tip itself (a
     // StatusNotifierItem host, the Windows shell) gets a new one every 60th tick
-    // while counting: in a wake-up the tick makes anyway, not one of its own.
+    // while counting, and at every tick while the window is hidden (the clock then
+    // ticks only when something is due): in a wake-up the tick makes anyway.
     void Ticked();
 
     bool ShowsActive() const { return active_; }
+    // The icon is in a tray host that shows the tip it was last given (a
+    // StatusNotifierItem host, the Windows shell), not one drawn by Qt on hover.
+    bool TipKeptByHost() const { return added_ && !tipOnHover_; }
     const QIcon& IdleIcon() const { return idleIcon_; }
     // Read when first asked for: a start that does not count does without it.
     const QIcon& ActiveIcon() const;

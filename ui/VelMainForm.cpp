@@ -159,6 +159,8 @@ TMainForm::TMainForm(MainFormServices services, QWidget* parent)
     BuildLayout();
     control_.SetView(this);
     control_.SetHost(this);
+    // Not shown yet: a start hidden in the tray is never shown at all.
+    control_.SetWindowHidden(true);
     // Before any window shows; the rest of the creation is skipped.
     bool created = false;
     Guarded([&] {
@@ -855,12 +857,24 @@ bool TMainForm::TrayAvailable() const {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // The clock ticks every second again, first at once: the view is caught up below.
+    control_.SetWindowHidden(false);
     CatchUpView();
     RecentreWithFrame();
     // Some window managers tell the frame only after the showing is over.
     if (centring_.Pending()) {
         QTimer::singleShot(0, this, [this] { Guarded([this] { RecentreWithFrame(); }, this); });
     }
+}
+
+void TMainForm::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    // Unseen, the clock wakes only when something is due.
+    if (!isVisible()) control_.SetWindowHidden(true);
+}
+
+bool TMainForm::TipKeptByHost() const {
+    return tray_ && tray_->TipKeptByHost();
 }
 
 void TMainForm::moveEvent(QMoveEvent* event) {

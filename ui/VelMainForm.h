@@ -149,6 +149,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -180,6 +181,7 @@ private:
     void ToggleWindow() override { WMTrayIcon(); }
     void ShowReport() override;
     void Quit() override { close(); }
+    bool TipKeptByHost() const override;
 
     // The user's choice in the project list; a project that fails to open leaves
     // the earlier one open and selected.

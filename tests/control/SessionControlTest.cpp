@@ -7,6 +7,9 @@
 
 #include <QAction>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -23,6 +26,7 @@ public:
     std::vector<std::string> Calls;
     std::vector<std::string> Errors;
     bool Shown = true;
+    bool KeepsTip = false;
 
     void RunGuarded(const std::function<void()>& step) override {
         try {
@@ -47,6 +51,7 @@ public:
     }
     void ShowReport() override { Calls.push_back("ShowReport"); }
     void Quit() override { Calls.push_back("Quit"); }
+    bool TipKeptByHost() const override { return KeepsTip; }
 };
 
 class RecordingView final : public TimeRecordsView {
@@ -208,6 +213,58 @@ TEST_F(SessionControlTest, WithoutAHostTheCommandsStillRun) {
     bare.ActionQuit()->trigger();  // nothing to ask: nothing happens
     bare.ActionBeginEnd()->trigger();
     EXPECT_FALSE(bare.Counter().Running());
+}
+
+// Hidden, the timer is set for the next thing due; shown, it ticks at once and then
+// every second. The timer's fire is the handler called by hand: nothing waits.
+TEST_F(SessionControlTest, HiddenTheClockWakesOnlyWhenSomethingIsDue) {
+    control_.List().LoadProject("Alpha");
+    control_.SetWindowHidden(true);
+    const auto interval = [&] { return control_.Timer()->interval(); };
+    const auto fire = [&](double seconds) {
+        clock_.AdvanceSeconds(seconds);
+        control_.TimerTimer();
+    };
+
+    control_.ActionBeginEnd()->trigger();  // saved: the next autosave is a minute away
+    EXPECT_NEAR(interval(), 60'001, 1);
+    fire(20);
+    EXPECT_NEAR(interval(), 40'001, 1);
+    fire(40.001);  // this tick autosaves
+    EXPECT_EQ(Stored().size(), 1u);
+    EXPECT_NEAR(Stored()[0].SessionLength * 86400, 60.001, 1e-3);
+    EXPECT_NEAR(interval(), 60'001, 1);
+
+    // A host that keeps the tip wakes it at each minute of the length as well.
+    host_.KeepsTip = true;
+    fire(15);  // 75 s counted, saved 15 s ago
+    EXPECT_NEAR(interval(), 45'001, 2);
+    control_.ActionPauseContinue()->trigger();  // held at 75 s, saved
+    EXPECT_FALSE(control_.Timer()->isActive());
+    clock_.AdvanceSeconds(600);
+    control_.ActionPauseContinue()->trigger();
+    EXPECT_EQ(interval(), 1) << "the last save is ten minutes old: an autosave at once";
+    fire(0.001);
+    EXPECT_NEAR(Stored()[0].SessionLength * 86400, 75.002, 1e-3);
+    EXPECT_NEAR(interval(), 45'000, 2) << "the tip's next minute comes before the autosave";
+
+    // An absence that no alarm will end asks for a look every 10 s.
+    control_.SetWakeWithin(std::chrono::milliseconds(10'000));
+    EXPECT_EQ(interval(), 10'000);
+    control_.SetWakeWithin(std::nullopt);
+    EXPECT_NEAR(interval(), 45'000, 2);
+
+    // Shown: the length and the view are caught up at once, then a tick a second.
+    clock_.AdvanceSeconds(30);
+    view_.Calls.clear();
+    control_.SetWindowHidden(false);
+    EXPECT_NEAR(control_.List().Sessions()[0].SessionLength * 86400, 105.002, 1e-3);
+    EXPECT_NE(std::find(view_.Calls.begin(), view_.Calls.end(), "UpdateInfo"), view_.Calls.end());
+    EXPECT_EQ(interval(), 1000);
+    EXPECT_TRUE(control_.Timer()->isActive());
+    // Hidden again: what is due, counted from now.
+    control_.SetWindowHidden(true);
+    EXPECT_NEAR(interval(), 14'999, 2);
 }
 
 }  // namespace

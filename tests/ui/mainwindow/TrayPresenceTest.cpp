@@ -82,6 +82,7 @@ TEST(TrayPresenceTest, TipIsTheTitleAndThePictureFollowsTheCountingState) {
 // session's tip is renewed on every 60th tick, in the tick's own wake-up.
 TEST(TrayPresenceTest, AKeptTipIsRenewedEveryMinuteOfTicksWhileCounting) {
     QWidget window;
+    window.show();  // hidden, the clock ticks only when due: see the test below
     TrayPresence tray(&window);
     TrayState state{true, true, false, false, false, "Work", "0h 0m 0s"};
     tray.SetStateSource([&state] { return state; });
@@ -117,6 +118,21 @@ TEST(TrayPresenceTest, AKeptTipIsRenewedEveryMinuteOfTicksWhileCounting) {
     state.Length = "0h 3m 0s";
     for (int tick = 0; tick < 120; ++tick) tray.Ticked();
     EXPECT_EQ(tray.Icon().toolTip(), paused);
+}
+
+TEST(TrayPresenceTest, WithTheWindowHiddenEveryTickRenewsAKeptTip) {
+    QWidget window;  // never shown: its clock ticks only at what is due, a minute apart
+    TrayPresence tray(&window);
+    TrayState state{true, true, false, false, false, "Work", "0h 0m 0s"};
+    tray.SetStateSource([&state] { return state; });
+    tray.Add();
+    tray.UpdateIcon(true);
+    for (const char* length : {"0h 1m 0s", "0h 2m 0s", "0h 2m 31s"}) {
+        state.Length = length;
+        tray.Ticked();
+        EXPECT_EQ(tray.Icon().toolTip().toStdString(),
+                  std::string("Veltrum\nProject: Work\nCounting: ") + length);
+    }
 }
 
 // The icon goes into the tray only when asked: at once, or after the window's first

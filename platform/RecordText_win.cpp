@@ -1,5 +1,7 @@
 #include "platform/RecordText.h"
 
+#include <cwchar>
+
 #include "platform/WinText.h"
 
 namespace vel {
@@ -58,13 +60,31 @@ bool Encode(UINT codePage, const std::wstring& wide, std::size_t maxBytes, std::
     return true;
 }
 
+// The system's code page, which the earlier program wrote names in. Not CP_ACP:
+// under this program's manifest the process's own code page is UTF-8.
+UINT SystemCodePage() {
+    static const UINT codePage = [] {
+        wchar_t text[16] = {};
+        DWORD size = sizeof text - sizeof(wchar_t);
+        if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage",
+                         L"ACP", RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS) {
+            return static_cast<UINT>(CP_ACP);
+        }
+        const unsigned long number = std::wcstoul(text, nullptr, 10);
+        return number > 0 && number < 65536 && IsValidCodePage(static_cast<UINT>(number))
+                   ? static_cast<UINT>(number)
+                   : static_cast<UINT>(CP_ACP);
+    }();
+    return codePage;
+}
+
 }  // namespace
 
 std::string NameToRecordText(const std::string& name, std::size_t maxBytes) {
     const std::wstring wide = Widen(name);
     std::string stored;
     // Exact characters only (no best fit), so the bytes read back as the name.
-    if (Encode(CP_ACP, wide, maxBytes, stored) && (IsAscii(stored) || !IsUtf8(stored))) {
+    if (Encode(SystemCodePage(), wide, maxBytes, stored) && (IsAscii(stored) || !IsUtf8(stored))) {
         return stored;
     }
     Encode(CP_UTF8, wide, maxBytes, stored);
@@ -73,7 +93,7 @@ std::string NameToRecordText(const std::string& name, std::size_t maxBytes) {
 
 std::string NameFromRecordText(std::string_view bytes) {
     if (IsUtf8(bytes)) return std::string(bytes);
-    return Narrow(FromCodePage(CP_ACP, bytes));
+    return Narrow(FromCodePage(SystemCodePage(), bytes));
 }
 
 }  // namespace vel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <ostream>
 #include <string>
 
@@ -12,7 +13,19 @@ namespace {
 
 // The record's name bytes as the earlier Windows program wrote them: the system code
 // page. The cases are for Windows-1252, the code page of Western European systems
-// (and of wine with an English or C locale).
+// (and of wine with an English or C locale). This program carries veltrum.exe's
+// manifest, so its own code page is UTF-8 as the program's is.
+
+UINT SystemCodePage() {
+    wchar_t text[16] = {};
+    DWORD size = sizeof text - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage",
+                     L"ACP", RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS) {
+        return 0;
+    }
+    return static_cast<UINT>(std::wcstoul(text, nullptr, 10));
+}
+
 struct RecordCase {
     const char* label;
     std::string name;    // UTF-8, as the program holds it
@@ -25,7 +38,9 @@ void PrintTo(const RecordCase& c, std::ostream* os) {
 class RecordTextTest : public ::testing::TestWithParam<RecordCase> {
 protected:
     void SetUp() override {
-        if (GetACP() != 1252) GTEST_SKIP() << "the cases are for code page 1252, not " << GetACP();
+        if (SystemCodePage() != 1252) {
+            GTEST_SKIP() << "the cases are for code page 1252, not " << SystemCodePage();
+        }
     }
 };
 
@@ -51,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Code-page bytes that would read as UTF-8 are stored as UTF-8 instead.
                       RecordCase{"LooksLikeUtf8", "\xC3\x83\xC2\xA9", "\xC3\x83\xC2\xA9"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(RecordTextTest, RunsUnderTheProgramsUtf8CodePage) {
+    EXPECT_EQ(GetACP(), static_cast<UINT>(CP_UTF8));
+}
 
 TEST_F(RecordTextTest, ALongNameIsCutAtACharacter) {
     // 101 characters of one byte each in the code page: 100 of them.

@@ -135,6 +135,11 @@ int main(int argc, char** argv) {
     } else {
         // Started for the tray: the icon is all there is to see, at once.
         mainForm.Tray().Add();
+#ifdef Q_OS_WIN
+        // A native window even while hidden, so that a setup's close request (the
+        // close box's WM_CLOSE) reaches this copy too and its session is saved.
+        mainForm.winId();
+#endif
         if (!mainForm.TrayAvailable()) {
             // No tray to come back by: the window waits minimised on the taskbar. Shown
             // first: a window manager takes no minimise request for a window it does

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Veltrum for 64-bit Windows on Debian 12 and packs
-# dist/veltrum-windows-x64.zip: veltrum.exe with the Qt DLLs and plugins it needs.
+# dist/veltrum-windows-x64.zip (veltrum.exe and veltrum-report.exe with the Qt DLLs
+# and plugins they need, the licences) and dist/veltrum-setup-x64.exe, the per-user
+# setup of the same files (windows/setup.nsi, built with NSIS).
 # Also builds the Windows test programs (run them with scripts/test-windows.sh),
 # unless VEL_WIN_TESTS=0.
 #
@@ -73,18 +75,21 @@ cmake -S . -B "$build" -G Ninja \
     -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DVEL_BENCH=OFF
-cmake --build "$build" -j "$jobs" --target veltrum
+cmake --build "$build" -j "$jobs" --target veltrum veltrum-report
 if [ "${VEL_WIN_TESTS:-1}" = 1 ]; then
     cmake --build "$build" -j "$jobs"
 fi
 
-# --- The zip: the executable, the DLLs it loads and the two plugins ----------
+# --- The zip: the executables, the DLLs they load, the two plugins, the licences
 runtime_dirs=("$qt/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
               /usr/x86_64-w64-mingw32/lib)
 stage="$build/dist/veltrum"
 rm -rf "$stage"
 mkdir -p "$stage/platforms" "$stage/styles" dist
-cp "$build/veltrum.exe" "$stage/"
+cp "$build/veltrum.exe" "$build/veltrum-report.exe" "$stage/"
+# Windows' own line ends, so that any editor shows them as lines.
+sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+sed 's/$/\r/' THIRD-PARTY-NOTICES.txt >"$stage/THIRD-PARTY-NOTICES.txt"
 cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 
@@ -97,7 +102,7 @@ find_dll() {
     done
     return 1
 }
-queue=("$stage/veltrum.exe" "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll")
+queue=("$stage/veltrum.exe" "$stage/veltrum-report.exe" "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll")
 while ((${#queue[@]})); do
     file=${queue[0]}
     queue=("${queue[@]:1}")
@@ -118,3 +123,28 @@ rm -f dist/veltrum-windows-x64.zip
 (cd "$build/dist" && zip -q -r -X "$checkout/dist/veltrum-windows-x64.zip" veltrum)
 echo "Packed dist/veltrum-windows-x64.zip ($(du -h dist/veltrum-windows-x64.zip | cut -f1)):"
 unzip -l dist/veltrum-windows-x64.zip
+
+# --- The setup: the same files, installed per user ------------------------------
+# The version is the project's, as CMake holds it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || { echo "error: no project version in $build/CMakeCache.txt" >&2; exit 1; }
+IFS=. read -r -a parts <<<"$version.0.0.0"
+version4="${parts[0]}.${parts[1]}.${parts[2]}.${parts[3]}"
+# What the uninstaller removes: the files of this package by name, never a folder
+# with what the user keeps beside them.
+files="$build/dist/setup-files.nsh"
+{
+    echo '!macro VEL_DELETE_FILES'
+    (cd "$stage" && find . -type f | sort) | while read -r f; do
+        f=${f#./}
+        echo "    Delete \"\$INSTDIR\\${f//\//\\}\""
+    done
+    echo '!macroend'
+} >"$files"
+size_kb=$(du -sk "$stage" | cut -f1)
+rm -f dist/veltrum-setup-x64.exe
+makensis -V2 -NOCD -DVEL_VERSION="$version" -DVEL_VERSION4="$version4" \
+    -DVEL_STAGE="$(realpath "$stage")" -DVEL_FILES="$(realpath "$files")" \
+    -DVEL_ICON="$checkout/ui/icons/veltrum.ico" -DVEL_SIZE_KB="$size_kb" \
+    -DVEL_OUT="$checkout/dist/veltrum-setup-x64.exe" windows/setup.nsi
+echo "Made dist/veltrum-setup-x64.exe ($(du -h dist/veltrum-setup-x64.exe | cut -f1))"

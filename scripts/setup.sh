@@ -8,7 +8,7 @@
 # desktop: a virtual desktop (Xvfb, a window manager, a tray host, screenshots),
 #          for running without a display and for the end-to-end tests
 # test:    the unit, GUI and end-to-end tests and the benchmarks (needs desktop)
-# windows: the cross-build for Windows (scripts/build-windows.sh)
+# windows: the cross-build for Windows and its zip and setup (scripts/build-windows.sh)
 # wine:    the Windows tests under wine (scripts/test-windows.sh; needs desktop)
 set -euo pipefail
 
@@ -32,8 +32,10 @@ windows=(
     cmake ninja-build zip unzip xz-utils dpkg-dev
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     qt6-base-dev qt6-base-dev-tools googletest
+    nsis
 )
-wine=(wine wine64 xauth)
+# icoutils: the tests read the executables' resources back with wrestool.
+wine=(wine wine64 xauth icoutils)
 
 (($#)) || set -- build desktop test
 packages=()

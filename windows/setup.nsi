@@ -65,6 +65,8 @@ Function ${prefix}CloseRunning
     Push $1  ; process id, then handle
     Push $2  ; image path
     Push $3  ; waited (ms)
+    Push $4  ; waited for a copy that is starting (ms)
+    StrCpy $4 0
     ClearErrors
     retry:
     StrCpy $0 0
@@ -111,7 +113,20 @@ Function ${prefix}CloseRunning
         ; Its window is gone with it: look again from the start.
         Goto retry
     none_left:
+        ; The copy's marker without its window: one that is starting. Its window
+        ; follows within moments; a copy that runs elsewhere keeps the marker, so
+        ; the wait is short.
+        System::Call "kernel32::OpenFileMappingW(i 4, i 0, w 'ApplicationTestMap') p .r1"
+        ${If} $1 P<> 0
+            System::Call "kernel32::CloseHandle(p r1)"
+            ${If} $4 < 10000
+                Sleep 250
+                IntOp $4 $4 + 250
+                Goto retry
+            ${EndIf}
+        ${EndIf}
     done:
+    Pop $4
     Pop $3
     Pop $2
     Pop $1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows program and its tests (scripts/build-windows.sh) and runs the
-# tests under wine: the platform, core, storage and GUI (offscreen) tests, then the
-# end-to-end test of veltrum.exe from the zip on Xvfb (VEL_WIN_E2E=0 leaves it out).
+# tests under wine: the platform, core, storage and GUI (offscreen) tests and the
+# executables' resources, then the end-to-end tests on Xvfb of veltrum.exe from the
+# zip and of the setup (VEL_WIN_E2E=0 leaves them out).
 # Each run gets a fresh WINEPREFIX, removed afterwards. Arguments go to ctest.
 # Takes the same environment as build-windows.sh.
 set -euo pipefail
@@ -49,4 +50,6 @@ if [ "${VEL_WIN_E2E:-1}" = 1 ]; then
         cmake --build "$linux" --target vel-desktop-ready
     fi
     bash tests/wine/e2e_session.sh dist/veltrum-windows-x64.zip "$linux"
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+    bash tests/wine/e2e_install.sh dist/veltrum-setup-x64.exe "$linux" "$version"
 fi

@@ -108,6 +108,19 @@ check "uninstall entry: silent uninstall command" \
     test "$(reg_value "$uninstall_key" QuietUninstallString)" = "\"$inst_win\\uninstall.exe\" /S"
 check "the install folder is on the user's PATH" user_path_has_inst
 
+# The Start-menu folder as wine's explorer shows it, for a look at the shortcut.
+start_bg explorer wine explorer "$programs_win\\Veltrum"
+explorer_pid=$BG_PID
+if wait_until 15 eval 'xdotool search --onlyvisible --name "Veltrum" >/dev/null 2>&1'; then
+    sleep 1
+    import -window root "$SHOT_DIR/wine-start-menu.png"
+else
+    log "wine's explorer showed no window: no screenshot of the Start-menu folder"
+fi
+kill "$explorer_pid" 2>/dev/null || true
+wait_exit "$explorer_pid" 10 || true
+wait_until 10 eval '! xdotool search --onlyvisible --name "Veltrum" >/dev/null 2>&1' || true
+
 # --- the program from the shortcut's target: window, tray, a project, a session ----
 target=$(python3 "$here/read_shortcut.py" "$menu_lnk")
 target=$(sed -n 's/^target: //p' <<<"$target")

@@ -329,6 +329,8 @@ Section "Uninstall"
 
     !insertmacro VEL_DELETE_FILES
     Delete "$INSTDIR\uninstall.exe"
+    ; The running copy's lock on its folder, which it leaves behind: it holds nothing.
+    Delete "$INSTDIR\.veltrum.lock"
     RMDir "$INSTDIR\platforms"
     RMDir "$INSTDIR\styles"
 

@@ -305,6 +305,7 @@ TEST_F(ProjectDirectoryTest, ABlankEdgedProjectRenamesToAGoodNameOnly) {
     EXPECT_EQ(dir_.Read("empty.velp"), "e");
 }
 
+#ifndef _WIN32
 // On Linux two spellings are two files: a rename to another letter case is a rename.
 TEST_F(ProjectDirectoryTest, ACaseOnlyRenameIsAPlainRenameWhereCaseTellsFilesApart) {
     dir_.Write("Work.velp", "w");
@@ -316,6 +317,7 @@ TEST_F(ProjectDirectoryTest, ACaseOnlyRenameIsAPlainRenameWhereCaseTellsFilesApa
     EXPECT_EQ(dir_.Read("WORK.velp"), "w");
     EXPECT_EQ(dir_.Read("work.velp"), "other");
 }
+#endif
 
 TEST_F(ProjectDirectoryTest, MissingSourceOrRefusedRenameIsNotReported) {
     dir_.Write("a.velp", "a");

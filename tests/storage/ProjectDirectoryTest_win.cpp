@@ -64,25 +64,25 @@ TEST_F(WindowsProjectDirectoryTest, LetterCaseNamesTheSameProject) {
     EXPECT_TRUE(Listed().empty());
 }
 
-// The real file system, with the renames after the first few refused.
-class RenamesRefusedAfter final : public test::FileSystemWrapper {
+// The real file system, with one rename refused: the refused-th (from 1; 0: none).
+class RenameRefused final : public test::FileSystemWrapper {
 public:
-    RenamesRefusedAfter(FileSystem& target, int allowed)
-        : FileSystemWrapper(target), allowed_(allowed) {}
+    RenameRefused(FileSystem& target, int refused) : FileSystemWrapper(target), refused_(refused) {}
     bool RenameNoReplace(const std::string& from, const std::string& to) override {
         renames.push_back(to.substr(to.find_last_of("\\/") + 1));
-        return allowed_-- > 0 && FileSystemWrapper::RenameNoReplace(from, to);
+        return static_cast<int>(renames.size()) != refused_ &&
+               FileSystemWrapper::RenameNoReplace(from, to);
     }
     std::vector<std::string> renames;  // the names each rename asked for
 
 private:
-    int allowed_;
+    int refused_;
 };
 
 TEST_F(WindowsProjectDirectoryTest, ACaseOnlyRenameGoesThroughANameOfItsOwn) {
     dir_.CreateProject("Work");
     ASSERT_TRUE(files_.RenameNoReplace(root_.File("Work.velp"), root_.File("Work.VELP")));
-    RenamesRefusedAfter renames(files_, 2);
+    RenameRefused renames(files_, 0);
     ProjectDirectory dir(renames, root_.Path());
     dir.RenameProject("Work", "WORK");
     EXPECT_EQ(Listed(), std::vector<std::string>{"WORK"});
@@ -100,11 +100,15 @@ TEST_F(WindowsProjectDirectoryTest, ACaseOnlyRenameWhoseSecondStepFailsLeavesThe
     DWORD written = 0;
     WriteFile(h, "0123456789abcdef", 16, &written, nullptr);
     CloseHandle(h);
-    for (const int allowed : {0, 1}) {
-        SCOPED_TRACE(allowed == 0 ? "the first step refused" : "the second step refused");
-        RenamesRefusedAfter renames(files_, allowed == 0 ? 0 : 1);
+    for (const int refused : {1, 2}) {
+        SCOPED_TRACE(refused == 1 ? "the first step refused" : "the second step refused");
+        RenameRefused renames(files_, refused);
         ProjectDirectory dir(renames, root_.Path());
         dir.RenameProject("Work", "WORK");
+        if (refused == 2) {
+            EXPECT_EQ(renames.renames,
+                      (std::vector<std::string>{"Work.renaming.velp", "WORK.velp", "Work.velp"}));
+        }
         EXPECT_EQ(Listed(), std::vector<std::string>{"Work"});
         EXPECT_EQ(root_.Read("Work.velp"), "0123456789abcdef");
     }

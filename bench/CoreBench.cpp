@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -199,11 +201,16 @@ void BM_Autosave(benchmark::State& state) {
     list.LoadProject(name);
     counter.Begin();
     const SteadyTime before = list.LastSaveSteady();
+    // The longest of them: how long the GUI thread stands still for an autosave.
+    std::chrono::steady_clock::duration longest{0};
     for (auto _ : state) {
         clock.AdvanceSeconds(61);
+        const auto start = std::chrono::steady_clock::now();
         counter.Tick();
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
     }
     if (list.LastSaveSteady() == before) state.SkipWithError("no tick saved");
+    state.counters["longest_ms"] = std::chrono::duration<double, std::milli>(longest).count();
     list.Clear();
     std::remove(Dir().File(name + ".velp").c_str());
 }
@@ -220,13 +227,17 @@ void BM_Write16Synced(benchmark::State& state) {
         }
     }
     char bytes[16] = "fedcba987654321";
+    std::chrono::steady_clock::duration longest{0};
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
         ++bytes[0];
         const bool ok =
             fd >= 0 && ::pwrite(fd, bytes, sizeof bytes, 0) == sizeof bytes && ::fdatasync(fd) == 0;
         if (fd < 0 || ::close(fd) != 0 || !ok) state.SkipWithError("short write");
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
     }
+    state.counters["longest_ms"] = std::chrono::duration<double, std::milli>(longest).count();
 }
 
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);

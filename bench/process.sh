@@ -4,6 +4,13 @@
 #  - CPU time and wake-ups per second of counting, the window shown (grid widened)
 #    and hidden in the tray, over the same program idle; beside each, over the same
 #    seconds, Qt's own floor for such a tick (vel_bare_window tick-shown, tick-hidden);
+#  - counting hidden while the user is away: the threshold is one minute
+#    (options.ini), the at-work phases move the pointer every 20 s, then the
+#    pointer rests until the absence is open and the away phase is measured; the
+#    pointer's move afterwards must bring the box up within 2 s;
+#  - memory while idle: RSS, PSS and USS (the pages no other process maps) of the
+#    program and of the bare shown window running at the same time, so that the
+#    libraries both map count as shared, with the program's unique pages by mapping;
 #  - time from exec to a mapped window and resident memory against a bare Qt
 #    window of the same size with one label (vel_bare_window), with a session bus
 #    and without, and with a 1,000,000-session last project against an empty folder.
@@ -168,10 +175,47 @@ done
 
 fi
 
+# mem_line PID: "rss pss uss" in KiB, from /proc/PID/smaps_rollup.
+mem_line() {
+    awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } /^Private_(Clean|Dirty):/ { u += $2 }
+         END { print r, p, u }' "/proc/$1/smaps_rollup"
+}
+# unique_by_mapping PID: the process's private KiB by what is mapped, largest first.
+unique_by_mapping() {
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { name = (NF >= 6 ? $6 : "[anonymous]");
+                                   sub(/.*\//, "", name) }
+         /^Private_(Clean|Dirty):/ { u[name] += $2 }
+         END { for (n in u) if (u[n] >= 64) printf "%d %s\n", u[n], n }' "/proc/$1/smaps" |
+        sort -rn | head -8 | awk '{ printf "%s%s %.1f MiB", sep, $2, $1 / 1024; sep = ", " }'
+}
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+# The away box: the program's window titled "Veltrum" of the box's width.
+away_box_shown() {
+    local id
+    for id in $(xdotool search --all --onlyvisible --pid "$APP_PID" --name '^Veltrum$' 2>/dev/null); do
+        win_geometry "$id" 2>/dev/null || continue
+        [ "$WIN_TITLE" = "Veltrum" ] && [ "$WIN_W" -eq 321 ] && return 0
+    done
+    return 1
+}
+
+# keep_at_work SECONDS: the user moves the pointer every 20 s for SECONDS.
+keep_at_work() {
+    local end=$((SECONDS + $1)) x=600
+    while ((SECONDS < end)); do
+        x=$((x == 600 ? 610 : 600))
+        xdotool mousemove "$x" 500
+        sleep 20
+    done
+}
+
 # --- counting ---------------------------------------------------------------
 if [[ " $phases " == *" count "* ]]; then
 
 write_files "$APP_DIR" Work 0 1
+# Away past one minute asks; the phases at work keep the user moving.
+printf '[Away]\nAskWhenAway=1\nAwayMinutes=1\n' >"$APP_DIR/options.ini"
 # The floors tick from here on, so their first seconds are over when they are measured.
 floor_start tick-shown
 floor_start tick-hidden
@@ -182,12 +226,21 @@ sleep 2
 read -r idle_cpu idle_wake idle_preempt <<<"$(measure "$APP_PID" "$seconds")"
 say "idle, shown: $idle_cpu ms CPU/s, $idle_wake wake-ups/s and $idle_preempt preemptions/s over $seconds s"
 say "  by thread, wake-ups/preemptions per second: $(cat "$E2E_TMP/by-thread")"
+read -r app_rss app_pss app_uss <<<"$(mem_line "$APP_PID")"
+read -r bare_rss bare_pss bare_uss <<<"$(mem_line "$FLOOR_PID_tick_shown")"
+extra=$(awk -v a="$app_uss" -v b="$bare_uss" 'BEGIN { printf "%.1f", (a - b) / 1024 }')
+say "memory, idle, both running: RSS $(mib "$app_rss") / $(mib "$bare_rss") MiB, PSS $(mib "$app_pss") / $(mib "$bare_pss") MiB, USS $(mib "$app_uss") / $(mib "$bare_uss") MiB: unique +$extra MiB over the bare window (target +3: $(verdict "$extra" 3))"
+say "  the program's unique pages by mapping: $(unique_by_mapping "$APP_PID")"
+say "  the bare window's: $(unique_by_mapping "$FLOOR_PID_tick_shown")"
 
 activate "$w"
 click_control "$w" $BUTTON_BEGIN_END
 wait_until 5 eval '[ "$(file_size "$APP_DIR/Work.velp")" -eq 16 ]' || fail "the session did not begin"
 sleep 2
+keep_at_work "$seconds" &
+mover=$!
 measure_with_floor "$FLOOR_PID_tick_shown"
+wait "$mover"
 read -r shown_cpu shown_wake shown_preempt <<<"$APP_LINE"
 over=$(awk -v a="$shown_cpu" -v b="$idle_cpu" 'BEGIN { printf "%.4f", a - b }')
 say "counting, shown: $over ms CPU/s over idle (target 0.5: $(verdict "$over" 0.5)), $shown_wake wake-ups/s (target 2: $(verdict "$shown_wake" 2)), $shown_preempt preemptions/s"
@@ -197,13 +250,36 @@ say_floor "a bare Qt window that sets a label's text once a second" "$over"
 click_tray_icon
 wait_until 10 eval '! visible_main_window "$APP_PID"' || fail "the window did not hide"
 sleep 2
+keep_at_work "$seconds" &
+mover=$!
 measure_with_floor "$FLOOR_PID_tick_hidden"
+wait "$mover"
 read -r hidden_cpu hidden_wake hidden_preempt <<<"$APP_LINE"
 alive "$APP_PID" || fail "the program ended while hidden"
 over=$(awk -v a="$hidden_cpu" -v b="$idle_cpu" 'BEGIN { printf "%.4f", a - b }')
-say "counting, hidden: $over ms CPU/s over idle (target 0.1: $(verdict "$over" 0.1)), $hidden_wake wake-ups/s (target 1.1: $(verdict "$hidden_wake" 1.1)), $hidden_preempt preemptions/s"
+r=$(ratio "$over" "$(awk '{ print $1 }' <<<"$FLOOR_LINE")")
+say "counting, hidden, at work: $over ms CPU/s over idle = ${r}x the hidden floor (target 0.4: $(verdict "$r" 0.4)), $hidden_wake wake-ups/s (target 0.2: $(verdict "$hidden_wake" 0.2)), $hidden_preempt preemptions/s"
 say "  by thread, wake-ups/preemptions per second: $(cat "$E2E_TMP/by-thread.$APP_PID")"
 say_floor "a bare Qt window, hidden, that wakes for a one-second timer and does nothing" "$over"
+
+# Away: the pointer rests past the minute, the absence opens, then the phase.
+sleep 75
+measure_with_floor "$FLOOR_PID_tick_hidden"
+read -r away_cpu away_wake away_preempt <<<"$APP_LINE"
+over=$(awk -v a="$away_cpu" -v b="$idle_cpu" 'BEGIN { printf "%.4f", a - b }')
+floor=$(awk '{ print $1 }' <<<"$FLOOR_LINE")
+r=$(ratio "$over" "$floor")
+say "counting, hidden, away: $over ms CPU/s over idle = ${r}x the hidden floor (target 0.4: $(verdict "$r" 0.4)), $away_wake wake-ups/s (target 0.2: $(verdict "$away_wake" 0.2)), $away_preempt preemptions/s"
+say "  by thread, wake-ups/preemptions per second: $(cat "$E2E_TMP/by-thread.$APP_PID")"
+say_floor "a bare Qt window, hidden, that wakes for a one-second timer and does nothing" "$over"
+t_back=$(date +%s%N)
+xdotool mousemove 700 520
+if wait_until 10 away_box_shown; then
+    say "the box came $(awk -v a="$(date +%s%N)" -v b="$t_back" 'BEGIN { printf "%.2f", (a - b) / 1e9 }') s after the return (target 2 s)"
+    xdotool key Escape
+else
+    say "the box did not come within 10 s of the return"
+fi
 
 length=$(days_to_seconds "$(f64_at "$APP_DIR/Work.velp" 8)")
 # Saved at least once a minute: after the counting phases, no more than a minute and

@@ -61,6 +61,35 @@ std::string IsoLocalText(TDateTime value) {
     return DateTimeText(value, "%04d-%02d-%02dT%02d:%02d:%02d");
 }
 
+std::string IsoOffsetText(TDateTime local, double utc) {
+    const double minutes = std::round((local - utc) * 1440.0);
+    char zone[16] = "";
+    if (std::isfinite(minutes) && std::fabs(minutes) < 100 * 60) {
+        const int m = static_cast<int>(minutes);
+        std::snprintf(zone, sizeof zone, "%c%02d:%02d", m < 0 ? '-' : '+', std::abs(m) / 60,
+                      std::abs(m) % 60);
+    }
+    return IsoLocalText(local) + zone;
+}
+
+std::string WholeSecondsText(double days) {
+    if (!std::isfinite(days)) days = 0;
+    // The duration text's own steps: a millisecond added, then cut.
+    const long double seconds =
+        std::floor((static_cast<long double>(days) + 1.0L / 86400000.0L) * 86400.0L);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0Lf", seconds);
+    return text;
+}
+
+std::string ExactSecondsText(double days) {
+    if (!std::isfinite(days)) days = 0;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", days * 86400.0);
+    // No "-0.000".
+    return std::string(text) == "-0.000" ? "0.000" : text;
+}
+
 std::string SecondsText(double days) {
     const double ms = std::round(days * 86400000.0);
     char text[64];
@@ -84,22 +113,25 @@ std::string SecondsText(double days) {
 
 std::string SessionsCsv(const Report& report) {
     std::string out;
-    AppendRecord(out, {"Project", "Begin", "End", "Seconds", "Length"});
+    AppendRecord(out, {"Project", "Begin", "End", "Seconds", "Seconds exact", "Length", "Note"});
     for (const ReportSession& s : report.Sessions) {
-        AppendRecord(out,
-                     {report.Projects[static_cast<std::size_t>(s.Project)], IsoLocalText(s.Begin),
-                      IsoLocalText(s.End), SecondsText(s.Length), DurationToStr(s.Length)});
+        AppendRecord(out, {report.Projects[static_cast<std::size_t>(s.Project)],
+                           IsoOffsetText(s.Begin, s.UtcBegin), IsoOffsetText(s.End, s.UtcEnd),
+                           WholeSecondsText(s.Length), ExactSecondsText(s.Length),
+                           DurationToStr(s.Length), s.Note});
     }
     return out;
 }
 
 std::string TotalsCsv(const Report& report) {
     std::string out;
-    AppendRecord(out, {"Period", "First day", "Last day", "Project", "Seconds", "Length"});
+    AppendRecord(
+        out, {"Period", "First day", "Last day", "Project", "Seconds", "Seconds exact", "Length"});
     for (const ReportGroup& g : report.Groups) {
         for (std::size_t p = 0; p < report.Projects.size(); ++p) {
             AppendRecord(out, {g.Label, DayText(g.FirstDay), DayText(g.LastDay), report.Projects[p],
-                               SecondsText(g.PerProject[p]), DurationToStr(g.PerProject[p])});
+                               WholeSecondsText(g.PerProject[p]), ExactSecondsText(g.PerProject[p]),
+                               DurationToStr(g.PerProject[p])});
         }
     }
     return out;
@@ -158,9 +190,8 @@ std::string FoldIcsLine(const std::string& line) {
 }
 
 std::string IcsUtcText(double utc) {
-    // To the nearest second first, so 23:59:59.7 becomes the next day's 00:00:00.
-    const double seconds = std::round(utc * 86400.0);
-    return DateTimeText(seconds / 86400.0, "%04d%02d%02dT%02d%02d%02dZ");
+    // Cut to the second as the CSV and the text cut local times, so all agree.
+    return DateTimeText(utc, "%04d%02d%02dT%02d%02d%02dZ");
 }
 
 std::string SessionUid(const std::string& project, TDateTime begin, int occurrence) {
@@ -201,7 +232,9 @@ std::string SessionsIcs(const Report& report, double utcNow) {
         // DTEND must lie after DTSTART; without it the event has no length.
         if (end > start) out += FoldIcsLine("DTEND:" + end);
         out += FoldIcsLine("SUMMARY:" + IcsText(name));
-        out += FoldIcsLine("DESCRIPTION:" + IcsText(DurationToStr(s.Length)));
+        const std::string length = DurationToStr(s.Length);
+        out +=
+            FoldIcsLine("DESCRIPTION:" + IcsText(s.Note.empty() ? length : length + "\n" + s.Note));
         out += FoldIcsLine("END:VEVENT");
     }
     out += FoldIcsLine("END:VCALENDAR");
@@ -243,6 +276,12 @@ std::string SessionsText(const Report& report) {
     for (const ReportSession& s : report.Sessions) {
         out += IsoLocalText(s.Begin) + "  " + IsoLocalText(s.End) + "  " + DurationToStr(s.Length) +
                "  " + TerminalText(report.Projects[static_cast<std::size_t>(s.Project)]) + "\n";
+        // Each line of the note under its session, so no line of it looks like one.
+        for (std::size_t at = 0; at < s.Note.size();) {
+            const std::size_t end = std::min(s.Note.find('\n', at), s.Note.size());
+            out += "    " + TerminalText(s.Note.substr(at, end - at)) + "\n";
+            at = end + 1;
+        }
     }
     return out;
 }

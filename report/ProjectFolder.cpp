@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/NotesStore.h"
 #include "core/ProjectFile.h"
 #include "platform/Errors.h"
 #include "platform/SharedRead.h"
@@ -68,6 +69,16 @@ LoadedProject LoadProjectForReport(const ListedProject& listed) {
         return reinterpret_cast<char*>(project.Sessions.data());
     });
     project.Sessions.resize(bytes / kRecordSize);
+    // The notes file is the project's name with its own extension, beside it.
+    const std::string notesFile =
+        listed.File.substr(0, listed.File.size() - kProjectExtension.size()) +
+        std::string(kNotesExtension);
+    NotesRead notes = ReadNotesShared(DefaultFileSystem(), notesFile);
+    std::size_t orphans = 0;
+    project.Notes =
+        BindNotes(std::span<const TSession>(project.Sessions.data(), project.Sessions.size()),
+                  std::move(notes.Records), orphans);
+    project.NotesProblem = std::move(notes.Problem);
     return project;
 }
 

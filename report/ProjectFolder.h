@@ -14,6 +14,10 @@ namespace vel {
 struct LoadedProject {
     std::string Name;
     SessionVector Sessions;  // not zeroed before the read fills it
+    // Its notes, read without a lock too; none when the notes file cannot be read
+    // (NotesProblem then says why; the file is left as it is).
+    SessionNotes Notes;
+    std::string NotesProblem;
 };
 
 // A project as one listing of its folder shows it: the name and the file it stands for.
@@ -42,7 +46,8 @@ std::vector<std::string> ReportableProjects(FileSystem& fs, const std::string& d
 // Reads one listed project's sessions in file order, without a lock (ReadFileShared).
 // Throws EFOpenError with the file's path when it cannot be read, and EReadError
 // ("The file is larger than ...") for a file of more records than the program opens,
-// before any memory is taken for it.
+// before any memory is taken for it. The notes file beside it is read too; it never
+// fails the load.
 LoadedProject LoadProjectForReport(const ListedProject& project);
 
 // The same for a name, resolved on its own (Name.VELP too). Throws EFOpenError for a

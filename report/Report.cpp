@@ -219,8 +219,9 @@ Report BuildReport(std::span<const ProjectSessions> projects, const ReportReques
         dayTotals[p].assign(dayCount + 1, 0.0);
         double* days = dayTotals[p].data();
 
-        const auto list = [&](TDateTime begin, double length) {
+        const auto list = [&](std::size_t index, TDateTime begin, double length) {
             ReportSession entry;
+            if (project.Notes) entry.Note = project.Notes->Note(static_cast<int>(index));
             entry.Project = static_cast<int>(p);
             entry.Begin = begin;
             entry.Length = length;
@@ -291,9 +292,9 @@ Report BuildReport(std::span<const ProjectSessions> projects, const ReportReques
                 } else {
                     sumA += length;
                 }
-                if (request.WithSessions) list(begin, length);
+                if (request.WithSessions) list(i, begin, length);
             } else if (accumulator.Add(begin, length, days) && request.WithSessions) {
-                list(begin, length);
+                list(i, begin, length);
             }
         }
         days[current] += sumA + sumB;

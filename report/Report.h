@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Session.h"
+#include "core/SessionNotes.h"
 #include "report/Calendar.h"
 #include "report/LocalTimeline.h"
 
@@ -22,6 +23,8 @@ struct ProjectSessions {
     // of its last tick; RunningLength is its length up to now. -1: none.
     int RunningIndex = -1;
     double RunningLength = 0;
+    // The sessions' notes, by their index in Sessions; null: none.
+    const SessionNotes* Notes = nullptr;
 };
 
 struct ReportRequest {
@@ -46,6 +49,7 @@ struct ReportSession {
     double Length = 0;    // days, as stored (the running one: up to now)
     double UtcBegin = 0;  // the same instants in UTC, days since 1899-12-30
     double UtcEnd = 0;
+    std::string Note;  // "" for none
 };
 
 struct Report {

@@ -158,7 +158,10 @@ int RunReportTool(const std::vector<std::string>& args, const ReportToolContext&
     }
 
     std::vector<ProjectSessions> projects;
-    for (const LoadedProject& p : loaded) projects.push_back({p.Name, p.Sessions});
+    for (const LoadedProject& p : loaded) {
+        projects.push_back({p.Name, p.Sessions});
+        projects.back().Notes = &p.Notes;
+    }
     ReportRequest request;
     request.By = o.By;
     request.WithSessions = o.Sessions || o.Format == "ics";
@@ -183,6 +186,14 @@ int RunReportTool(const std::vector<std::string>& args, const ReportToolContext&
     if (report.LeftOut > 0) {
         err = prefix + std::to_string(report.LeftOut) +
               " session(s) with a damaged begin or length left out\n";
+    }
+    // Only reports that show sessions carry notes; a notes file left out is told then.
+    if (request.WithSessions) {
+        for (const LoadedProject& p : loaded) {
+            if (!p.NotesProblem.empty())
+                err += prefix + "the notes of project '" + p.Name +
+                       "' are left out: " + p.NotesProblem + "\n";
+        }
     }
     return kToolOk;
 }

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "core/DurationText.h"
 #include "report/Export.h"
 #include "report/Utf8Text.h"
 #include "tests/report/ReportTestSupport.h"
@@ -118,8 +119,17 @@ TEST(ExportTest, SecondsAndTimes) {
     EXPECT_EQ(SecondsText(90061.5 / 86400), "90061.5");
     EXPECT_EQ(IsoLocalText(Local(2026, 12, 21, 9, 5, 7)), "2026-12-21T09:05:07");
     EXPECT_EQ(IcsUtcText(Local(2026, 12, 21, 9, 5, 7)), "20261221T090507Z");
-    // To the nearest second, over midnight too.
-    EXPECT_EQ(IcsUtcText(Local(2026, 12, 31, 23, 59, 59) + 0.7 / 86400), "20270101T000000Z");
+    // Cut to the second as the local times are, also just before midnight.
+    EXPECT_EQ(IcsUtcText(Local(2026, 12, 31, 23, 59, 59) + 0.7 / 86400), "20261231T235959Z");
+    EXPECT_EQ(IsoLocalText(Local(2026, 12, 31, 23, 59, 59) + 0.7 / 86400), "2026-12-31T23:59:59");
+    // A value a hair below the second is that second, as everywhere.
+    EXPECT_EQ(IcsUtcText(Local(2026, 12, 21, 9, 5, 7) - 1e-12), "20261221T090507Z");
+    EXPECT_EQ(IsoOffsetText(Local(2026, 12, 23, 14), Local(2026, 12, 23, 13)),
+              "2026-12-23T14:00:00+01:00");
+    EXPECT_EQ(IsoOffsetText(Local(2026, 7, 1, 8), Local(2026, 7, 1, 13, 30)),
+              "2026-07-01T08:00:00-05:30");
+    EXPECT_EQ(IsoOffsetText(Local(2026, 7, 1, 8), Local(2026, 7, 1, 8)),
+              "2026-07-01T08:00:00+00:00");
 }
 
 TEST(ExportTest, UidsAreStableAndDistinct) {
@@ -150,6 +160,88 @@ TEST(ExportTest, ShortSessionsHaveNoEnd) {
     EXPECT_NE(ics.substr(first, ics.find("\r\n", first) - first),
               ics.substr(second, ics.find("\r\n", second) - second));
     EXPECT_NE(ics.find("DTSTAMP:20261223T080000Z"), std::string::npos);
+}
+
+TEST(ExportTest, WholeSecondsAreCutAsTheLengthTextIs) {
+    const struct {
+        double seconds;
+        const char* whole;
+        const char* exact;
+    } cases[] = {
+        {28.003, "28", "28.003"},
+        {7200, "7200", "7200.000"},
+        {0.9996, "1", "1.000"},
+        {59.4, "59", "59.400"},
+        {-1, "-1", "-1.000"},
+        {0, "0", "0.000"},
+        {90061.5, "90061", "90061.500"},
+        {3599.9999, "3600", "3600.000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WholeSecondsText(c.seconds / 86400), c.whole) << c.seconds;
+        EXPECT_EQ(ExactSecondsText(c.seconds / 86400), c.exact) << c.seconds;
+    }
+    // The same second as the length text over many lengths.
+    std::mt19937_64 random(22);
+    std::uniform_real_distribution<double> days(0, 40);
+    for (int i = 0; i < 20000; ++i) {
+        const double length = days(random);
+        long long h = 0, m = 0, sec = 0;
+        ASSERT_EQ(std::sscanf(DurationToStr(length).c_str(), "%lldh %lldm %llds", &h, &m, &sec), 3);
+        ASSERT_EQ(WholeSecondsText(length), std::to_string(h * 3600 + m * 60 + sec)) << length;
+    }
+}
+
+TEST(ExportTest, NotesGoIntoEveryExport) {
+    Report r;
+    r.Projects = {"Alpha"};
+    ReportSession s;
+    s.Begin = Local(2026, 12, 23, 14);
+    s.UtcBegin = Local(2026, 12, 23, 13);
+    s.Length = Hours(2);
+    s.End = s.Begin + s.Length;
+    s.UtcEnd = s.UtcBegin + s.Length;
+    s.Note = "fixed the login form, \"again\"\nthen; the report\\" + std::string(60, 'x');
+    ReportSession plain = s;
+    plain.Note.clear();
+    r.Sessions = {s, plain};
+
+    EXPECT_EQ(
+        SessionsCsv(r),
+        "Project,Begin,End,Seconds,Seconds exact,Length,Note\r\n"
+        "Alpha,2026-12-23T14:00:00+01:00,2026-12-23T16:00:00+01:00,7200,7200.000,2h 0m 0s,"
+        "\"fixed the login form, \"\"again\"\"\nthen; the report\\" +
+            std::string(60, 'x') +
+            "\"\r\n"
+            "Alpha,2026-12-23T14:00:00+01:00,2026-12-23T16:00:00+01:00,7200,7200.000,2h 0m 0s,"
+            "\r\n");
+
+    EXPECT_EQ(SessionsText(r),
+              "2026-12-23T14:00:00  2026-12-23T16:00:00  2h 0m 0s  Alpha\n"
+              "    fixed the login form, \"again\"\n"
+              // Shown as a terminal shows names: a backslash doubled.
+              "    then; the report\\\\" +
+                  std::string(60, 'x') +
+                  "\n"
+                  "2026-12-23T14:00:00  2026-12-23T16:00:00  2h 0m 0s  Alpha\n");
+
+    // Unfolded, the description is the length, a line break and the note, escaped.
+    const std::string ics = SessionsIcs(r, Local(2026, 12, 23, 18));
+    std::string unfolded;
+    for (std::size_t i = 0; i < ics.size(); ++i) {
+        if (ics.compare(i, 3, "\r\n ") == 0) {
+            i += 2;
+            continue;
+        }
+        unfolded += ics[i];
+    }
+    EXPECT_NE(unfolded.find("DESCRIPTION:2h 0m 0s\\nfixed the login form\\, \"again\"\\nthen\\; "
+                            "the report\\\\" +
+                            std::string(60, 'x') + "\r\n"),
+              std::string::npos)
+        << unfolded;
+    EXPECT_NE(unfolded.find("DESCRIPTION:2h 0m 0s\r\n"), std::string::npos);
+    EXPECT_NE(ics.find("DTSTART:20261223T130000Z"), std::string::npos);
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include "core/NotesFile.h"
 
 #include "core/ProjectFile.h"
 #include "platform/Errors.h"
@@ -201,22 +204,24 @@ TEST_F(ReportToolTest, OneEndOfTheRangeTakesTheOtherFromTheSessions) {
         Run({"--project", "Alpha", "--by", "week", "--from", "2026-12-22", "--format", "csv"}),
         kToolOk);
     EXPECT_EQ(out_,
-              "Period,First day,Last day,Project,Seconds,Length\r\n"
-              "2026-W52,2026-12-22,2026-12-27,Alpha,3600,1h 0m 0s\r\n"
-              "2026-W53,2026-12-28,2026-12-28,Alpha,5400,1h 30m 0s\r\n");
+              "Period,First day,Last day,Project,Seconds,Seconds exact,Length\r\n"
+              "2026-W52,2026-12-22,2026-12-27,Alpha,3600,3600.000,1h 0m 0s\r\n"
+              "2026-W53,2026-12-28,2026-12-28,Alpha,5400,5400.000,1h 30m 0s\r\n");
     ASSERT_EQ(Run({"--project", "Alpha", "--by", "month", "--to", "2026-12-21", "--format", "csv"}),
               kToolOk);
     EXPECT_EQ(out_,
-              "Period,First day,Last day,Project,Seconds,Length\r\n"
-              "2026-12,2026-12-21,2026-12-21,Alpha,10800,3h 0m 0s\r\n");
+              "Period,First day,Last day,Project,Seconds,Seconds exact,Length\r\n"
+              "2026-12,2026-12-21,2026-12-21,Alpha,10800,10800.000,3h 0m 0s\r\n");
 }
 
 TEST_F(ReportToolTest, SessionsAsCsvAndCalendar) {
     ASSERT_EQ(Run({"--sessions", "--format=csv", "--from=2026-12-22", "--to=2026-12-22"}), kToolOk);
     EXPECT_EQ(out_,
-              "Project,Begin,End,Seconds,Length\r\n"
-              "Alpha,2026-12-21T23:00:00,2026-12-22T01:00:00,7200,2h 0m 0s\r\n"
-              "Beta,2026-12-22T14:00:00,2026-12-22T14:30:00,1800,0h 30m 0s\r\n");
+              "Project,Begin,End,Seconds,Seconds exact,Length,Note\r\n"
+              "Alpha,2026-12-21T23:00:00+01:00,2026-12-22T01:00:00+01:00,7200,7200.000,2h 0m "
+              "0s,\r\n"
+              "Beta,2026-12-22T14:00:00+01:00,2026-12-22T14:30:00+01:00,1800,1800.000,0h 30m "
+              "0s,\r\n");
     ASSERT_EQ(Run({"--format", "ics", "--project", "Beta"}), kToolOk);
     // One hour east of UTC; the stamp is the fake clock's now.
     EXPECT_NE(out_.find("DTSTART:20261222T130000Z\r\nDTEND:20261222T133000Z\r\nSUMMARY:Beta\r\n"),
@@ -240,7 +245,29 @@ TEST_F(ReportToolTest, AnEmptyFolderReportsNothing) {
     ASSERT_EQ(Run({"--dir", empty.Path()}), kToolOk);
     EXPECT_EQ(out_, "Total 0h 0m 0s\n");
     ASSERT_EQ(Run({"--dir", empty.Path(), "--format", "csv"}), kToolOk);
-    EXPECT_EQ(out_, "Period,First day,Last day,Project,Seconds,Length\r\n");
+    EXPECT_EQ(out_, "Period,First day,Last day,Project,Seconds,Seconds exact,Length\r\n");
+}
+
+TEST_F(ReportToolTest, NotesComeFromTheNotesFileBesideTheProject) {
+    const TDateTime begin = Local(2026, 12, 22, 14);
+    dir_.Write("Beta.velnotes",
+               EncodeNotes({{std::bit_cast<std::uint64_t>(begin), 0, "login form\nand tests"}}));
+    ASSERT_EQ(Run({"--sessions", "--project", "Beta"}), kToolOk);
+    EXPECT_EQ(out_,
+              "2026-12-22T14:00:00  2026-12-22T14:30:00  0h 30m 0s  Beta\n"
+              "    login form\n"
+              "    and tests\n");
+    ASSERT_EQ(Run({"--sessions", "--project", "Beta", "--format", "csv"}), kToolOk);
+    EXPECT_NE(out_.find(",0h 30m 0s,\"login form\nand tests\"\r\n"), std::string::npos) << out_;
+    // A damaged notes file: the report goes on without notes, and the file stays.
+    dir_.Write("Beta.velnotes", "damaged");
+    ASSERT_EQ(Run({"--sessions", "--project", "Beta"}), kToolOk);
+    EXPECT_EQ(out_, "2026-12-22T14:00:00  2026-12-22T14:30:00  0h 30m 0s  Beta\n");
+    EXPECT_EQ(dir_.Read("Beta.velnotes"), "damaged");
+    EXPECT_NE(err_.find("the notes of project 'Beta' are left out: " + dir_.File("Beta.velnotes") +
+                        " is damaged"),
+              std::string::npos)
+        << err_;
 }
 
 TEST_F(ReportToolTest, AFolderThatCannotBeListedExitsWithItsReason) {

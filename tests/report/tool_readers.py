@@ -36,6 +36,24 @@ def write_project(folder, name, sessions):
             f.write(struct.pack("<dd", begin, hours / 24))
 
 
+def write_notes(folder, name, notes):
+    """The notes file as the README describes it: begin bits, ordinal, byte count, note."""
+    out = b"velnotes 1\n"
+    for begin, text in notes:
+        data = text.encode("utf-8")
+        bits = struct.unpack("<Q", struct.pack("<d", begin))[0]
+        out += b"%016x 0 %d\n" % (bits, len(data)) + data + b"\n"
+    with open(os.path.join(folder, name + ".velnotes"), "wb") as f:
+        f.write(out)
+
+
+# Notes that need quoting in CSV and escaping and folding in iCalendar.
+NOTES = {
+    (2026, 6, 1, 9, 0): 'Fixed the login form, "again";\nthen the report\\ ' + "Überlänge 東京 😀 " * 4,
+    (2026, 12, 22, 8, 0): "short",
+}
+
+
 # Names that a CSV or calendar writer gets wrong when it does not quote, escape and
 # fold properly; long enough to fold, with sequences of several bytes at the folds.
 NAMES = [
@@ -76,6 +94,7 @@ def main():
         shutil.copy2(built, binary)
         for name, sessions in SESSIONS.items():
             write_project(folder, name, [(days(*b), h) for b, h, _, _ in sessions])
+            write_notes(folder, name, [(days(*b), NOTES[b]) for b, _, _, _ in sessions if b in NOTES])
         with open(os.path.join(folder, "settings"), "wb") as f:
             f.write(b"\0" * 116)
         before = sorted(os.listdir(folder))
@@ -87,30 +106,41 @@ def main():
         check("sessions as CSV: exit 0", r.returncode == 0, r.stderr)
         check("CRLF after every record", r.stdout.count(b"\r\n") == 1 + sum(map(len, SESSIONS.values())))
         rows = list(csv.reader(io.StringIO(r.stdout.decode("utf-8"), newline="")))
-        check("header", rows[0] == ["Project", "Begin", "End", "Seconds", "Length"], rows[0])
+        check("header", rows[0] == ["Project", "Begin", "End", "Seconds", "Seconds exact", "Length", "Note"],
+              rows[0])
         expected = []
+        csv_begins = {}  # (name, UTC start as the calendar writes it) from the CSV's own offset
         for name in sorted(SESSIONS, key=lambda n: n.encode()):
-            for b, h, _, _ in SESSIONS[name]:
+            for b, h, utc, _ in SESSIONS[name]:
                 begin = dt.datetime(*b)
-                expected.append([name, begin.isoformat(), None, f"{round(h * 3600)}", None])
+                expected.append([name, begin.isoformat(), None, f"{round(h * 3600)}",
+                                 f"{h * 3600:.3f}", None, NOTES.get(b, ""), utc])
         got = rows[1:]
         check("one record per session", len(got) == len(expected), got)
         for g, e in zip(got, expected):
             check(f"name {e[0]!r} comes through exactly", g[0] == e[0], g[0])
-            check(f"begin {e[1]}", g[1] == e[1], g[1])
+            begin = dt.datetime.fromisoformat(g[1])
+            check(f"begin {e[1]} with its UTC offset", g[1][:19] == e[1] and begin.utcoffset() is not None, g[1])
+            check(f"begin {e[1]} is the UTC instant {e[7]}",
+                  begin.astimezone(dt.timezone.utc).strftime("%Y%m%dT%H%M%SZ") == e[7], g[1])
+            check(f"end {g[2]} has an offset", dt.datetime.fromisoformat(g[2]).utcoffset() is not None)
             check(f"seconds {e[3]}", g[3] == e[3], g[3])
+            check(f"seconds exact {e[4]}", g[4] == e[4], g[4])
+            check(f"note of {e[1]} comes through exactly", g[6] == e[6], g[6])
+            csv_begins[(g[0], begin.astimezone(dt.timezone.utc).strftime("%Y%m%dT%H%M%SZ"))] = g[6]
         # Wall-clock ends: two hours over the spring jump end at 04:30, over the autumn
-        # one at the second 02:30.
-        ends = {(g[0], g[1]): g[2] for g in got}
-        check("end across the spring jump", ends[(NAMES[2], "2026-03-29T01:30:00")] == "2026-03-29T04:30:00")
-        check("end across the autumn jump", ends[(NAMES[3], "2026-10-25T01:30:00")] == "2026-10-25T02:30:00")
-        check("duration text", ends and got[0][4].endswith("s") and " " in got[0][4], got[0])
+        # one at the second 02:30 (the later one, +01:00).
+        ends = {(g[0], g[1][:19]): g[2] for g in got}
+        check("end across the spring jump", ends[(NAMES[2], "2026-03-29T01:30:00")] == "2026-03-29T04:30:00+02:00")
+        check("end across the autumn jump", ends[(NAMES[3], "2026-10-25T01:30:00")] == "2026-10-25T02:30:00+01:00")
+        check("duration text", ends and got[0][5].endswith("s") and " " in got[0][5], got[0])
 
         # --- totals per ISO week as CSV
         r = run(binary, "--format", "csv", "--by", "week", "--from", "2026-12-21", "--to", "2027-01-03")
         rows = list(csv.reader(io.StringIO(r.stdout.decode("utf-8"), newline="")))
         check("totals CSV: exit 0", r.returncode == 0, r.stderr)
-        check("totals header", rows[0] == ["Period", "First day", "Last day", "Project", "Seconds", "Length"])
+        check("totals header",
+              rows[0] == ["Period", "First day", "Last day", "Project", "Seconds", "Seconds exact", "Length"])
         by = {(row[0], row[3]): row for row in rows[1:]}
         check("a record per week and project", len(rows) - 1 == 2 * len(NAMES), len(rows))
         check("week 52 of the semicolon project: 2 h", by[("2026-W52", NAMES[1])][4] == "7200")
@@ -145,6 +175,16 @@ def main():
                     check("no length, no DTEND", "DTEND" not in e)
                 else:
                     check(f"end {end}", e["DTEND"].dt.strftime("%Y%m%dT%H%M%SZ") == end)
+            if key in wanted:
+                begin = wanted[key]
+                note = next((NOTES[b] for b, _, u, _ in SESSIONS[summary] if u == key[1] and b in NOTES), "")
+                description = str(e["DESCRIPTION"])
+                length = description.split("\n", 1)[0]
+                check(f"description of {key[1]} starts with the length", length.endswith("s") and "h " in length,
+                      description)
+                check(f"description of {key[1]} holds the note", description == (length + "\n" + note if note else length),
+                      description)
+                check(f"CSV and calendar agree on the begin of {key[1]}", key in csv_begins, key)
             uids.add(str(e["UID"]))
             check("DTSTAMP in UTC", e["DTSTAMP"].dt.utcoffset() == dt.timedelta(0))
         check("UIDs distinct", len(uids) == len(events))

@@ -294,6 +294,7 @@ Report ReportWindow::BuildFor(bool withSessions) const {
         } else {
             loaded.push_back(LoadProjectForReport(services_.Files, services_.AppDir, n));
             projects.push_back({loaded.back().Name, loaded.back().Sessions});
+            projects.back().Notes = &loaded.back().Notes;
         }
     }
     ReportRequest request;

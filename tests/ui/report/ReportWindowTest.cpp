@@ -259,17 +259,19 @@ TEST_F(ReportWindowTest, ExportsWriteTheShownRange) {
     EXPECT_EQ(suggestions[0], "veltrum-2026-12-21-2026-12-27.csv");
     const std::string totals = dir.Read("totals.csv");
     EXPECT_EQ(totals.substr(0, totals.find("\r\n")),
-              "Period,First day,Last day,Project,Seconds,Length");
-    EXPECT_NE(totals.find("2026-12-23,2026-12-23,2026-12-23,Beta,1800,0h 30m 0s\r\n"),
+              "Period,First day,Last day,Project,Seconds,Seconds exact,Length");
+    EXPECT_NE(totals.find("2026-12-23,2026-12-23,2026-12-23,Beta,1800,1800.000,0h 30m 0s\r\n"),
               std::string::npos);
 
     answer = dir.File("sessions.csv");
     QTest::mouseClick(Find<QPushButton>("ButtonSessionsCsv"), Qt::LeftButton);
-    EXPECT_EQ(dir.Read("sessions.csv"),
-              "Project,Begin,End,Seconds,Length\r\n"
-              "Alpha,2026-12-21T09:00:00,2026-12-21T11:00:00,7200,2h 0m 0s\r\n"
-              "Alpha,2026-12-22T23:00:00,2026-12-23T01:00:00,7200,2h 0m 0s\r\n"
-              "Beta,2026-12-23T08:00:00,2026-12-23T08:30:00,1800,0h 30m 0s\r\n");
+    EXPECT_EQ(
+        dir.Read("sessions.csv"),
+        "Project,Begin,End,Seconds,Seconds exact,Length,Note\r\n"
+        "Alpha,2026-12-21T09:00:00+00:00,2026-12-21T11:00:00+00:00,7200,7200.000,2h 0m 0s,\r\n"
+        "Alpha,2026-12-22T23:00:00+00:00,2026-12-23T01:00:00+00:00,7200,7200.000,2h 0m 0s,\r\n"
+        "Beta,2026-12-23T08:00:00+00:00,2026-12-23T08:30:00+00:00,1800,1800.000,0h 30m "
+        "0s,\r\n");
 
     answer = dir.File("sessions.ics");
     Key(Qt::Key_I, Qt::AltModifier);

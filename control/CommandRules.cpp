@@ -29,6 +29,9 @@ CommandLook LookOf(Command command, const CommandState& state) {
             return {true, "&Report..."};
         case Command::Quit:
             return {true, "Quit"};
+        case Command::Note:
+            // The running session's note, counting or held.
+            return {state.Running, "Note for this session\u2026"};
     }
     return {};
 }

@@ -7,7 +7,7 @@
 namespace vel {
 
 // The commands that every way in (buttons, menu bar, tray, command line) shares.
-enum class Command { BeginEnd, PauseContinue, Toggle, ShowHide, Report, Quit };
+enum class Command { BeginEnd, PauseContinue, Toggle, ShowHide, Report, Quit, Note };
 
 // What the rule looks at.
 struct CommandState {

@@ -11,9 +11,11 @@ namespace vel {
 namespace {
 
 constexpr Command kCommands[] = {Command::BeginEnd, Command::PauseContinue, Command::Toggle,
-                                 Command::ShowHide, Command::Report,        Command::Quit};
+                                 Command::ShowHide, Command::Report,        Command::Quit,
+                                 Command::Note};
 constexpr const char* kActionNames[] = {"ActionBeginEnd", "ActionPauseContinue", "ActionToggle",
-                                        "ActionShowHide", "MainMenuReport",      "ActionQuit"};
+                                        "ActionShowHide", "MainMenuReport",      "ActionQuit",
+                                        "ActionNote"};
 
 }  // namespace
 
@@ -83,6 +85,9 @@ void SessionControl::Trigger(Command command) {
                 break;
             case Command::Quit:
                 if (host_) host_->Quit();
+                break;
+            case Command::Note:
+                if (host_ && counter_.Running()) host_->AskNote(counter_.CurrentIndex());
                 break;
         }
     };

@@ -44,6 +44,8 @@ public:
     // Whether the tray host shows a tip it was given (and so needs a new one each
     // minute of the length), rather than asking for it when it is about to show.
     virtual bool TipKeptByHost() const { return false; }
+    // The note dialog for session index of the list.
+    virtual void AskNote(int index) { (void)index; }
 };
 
 class SessionControl final : public QObject, public TimeRecordsView, private TickTimer {
@@ -74,6 +76,7 @@ public:
     QAction* ActionShowHide() const { return actions_[int(Command::ShowHide)]; }
     QAction* ActionReport() const { return actions_[int(Command::Report)]; }
     QAction* ActionQuit() const { return actions_[int(Command::Quit)]; }
+    QAction* ActionNote() const { return actions_[int(Command::Note)]; }
     QAction* ActionOf(Command command) const { return actions_[int(command)]; }
 
     CommandState State() const;
@@ -123,7 +126,7 @@ private:
     SessionList list_;
     SessionCounter counter_;
     QTimer* timer_ = nullptr;
-    QAction* actions_[6] = {};
+    QAction* actions_[7] = {};
     TimeRecordsView* view_ = nullptr;
     ControlHost* host_ = nullptr;
     const Clock& clock_;

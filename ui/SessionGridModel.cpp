@@ -21,6 +21,14 @@ int SessionGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SessionGridModel::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && role == Qt::ToolTipRole) {
+        if (!inSight_ || index.row() >= list_.SessionCount()) return QVariant();
+        const std::string& note = list_.Note(index.row());
+        // Plain text, kept so: a note that looks like markup is shown as typed.
+        if (note.empty()) return QVariant();
+        return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>")
+            .arg(QString::fromStdString(note).toHtmlEscaped());
+    }
     if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
     // Asked against the list as it is now, so a view that paints between a change
     // and its refill never reads past the end.
@@ -59,6 +67,12 @@ void SessionGridModel::SetInSight(bool inSight) {
     beginResetModel();
     inSight_ = inSight;
     endResetModel();
+}
+
+void SessionGridModel::NoteChanged(int index) {
+    if (!inSight_ || index < 0 || index >= list_.SessionCount()) return;
+    emit dataChanged(this->index(index, kBeginColumn), this->index(index, kLengthColumn),
+                     {Qt::ToolTipRole});
 }
 
 void SessionGridModel::LengthChanged(int index) {

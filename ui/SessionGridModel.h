@@ -1,6 +1,7 @@
 #pragma once
 // The grid of the open project's sessions: one row per session under the
-// header, one blank row when there are none. Cells are computed when asked for.
+// header, one blank row when there are none. Cells are computed when asked for;
+// a row's tooltip is its session's note.
 
 #include <QAbstractTableModel>
 
@@ -31,6 +32,8 @@ public:
     void LengthChanged(int index);
     // The rows that show a session: none for the blank row, none out of sight.
     int SessionRows() const;
+    // Only the note of session index changed: its row's tooltip.
+    void NoteChanged(int index);
 
     // Out of sight, the grid holds the one blank row and hears of no change, so a
     // long list costs its view nothing while it is not seen; in sight again, it

@@ -27,6 +27,8 @@ TrayPresence::TrayPresence(QWidget* window)
     menu_->setObjectName(QStringLiteral("TrayMenu"));
     ActionBeginEnd = menu_->addAction(QStringLiteral("Begin new session"));
     ActionPauseContinue = menu_->addAction(QStringLiteral("Pause"));
+    ActionNote = menu_->addAction(QStringLiteral("Note for this session\u2026"));
+    ActionNote->setVisible(false);
     menu_->addSeparator();
     ActionShowHide = menu_->addAction(QStringLiteral("Show"));
     ActionQuit = menu_->addAction(QStringLiteral("Quit"));
@@ -34,6 +36,7 @@ TrayPresence::TrayPresence(QWidget* window)
     items_[1] = {ActionPauseContinue, nullptr, true};
     items_[2] = {ActionShowHide, nullptr, false};
     items_[3] = {ActionQuit, nullptr, false};
+    items_[4] = {ActionNote, nullptr, true};
     // Each passes the command on; the controller's guarded handlers do the work.
     for (const Item& item : items_) {
         QAction* shown = item.Shown;
@@ -63,6 +66,11 @@ void TrayPresence::SetCommands(QAction* beginEnd, QAction* pauseContinue, QActio
     RefreshMenu();
 }
 
+void TrayPresence::SetNoteCommand(QAction* note) {
+    items_[4].Command = note;
+    RefreshMenu();
+}
+
 void TrayPresence::TriggerCommand(const Item& item) {
     if (!item.Command) return;
     // A dialog may have opened since the menu was drawn.
@@ -79,6 +87,8 @@ void TrayPresence::RefreshMenu() {
         item.Shown->setEnabled(item.Command->isEnabled() &&
                                !(item.WaitsForDialog && state.DialogWaits));
     }
+    // The menu stays as it was while nothing counts.
+    ActionNote->setVisible(items_[4].Command && items_[4].Command->isEnabled());
     RefreshTip();
 }
 

@@ -75,6 +75,8 @@ public:
     // the command is) and trigger them; the clock's two also wait while a dialog
     // does. Until set, the items do nothing.
     void SetCommands(QAction* beginEnd, QAction* pauseContinue, QAction* showHide, QAction* quit);
+    // The running session's note: shown only while its command is offered.
+    void SetNoteCommand(QAction* note);
     // The menu's captions and states, and the tip, from the state now.
     void RefreshMenu();
     void RefreshTip();
@@ -83,6 +85,7 @@ public:
     QAction* ActionPauseContinue;
     QAction* ActionShowHide;
     QAction* ActionQuit;
+    QAction* ActionNote;
 
 signals:
     // A left click on the icon; double and middle clicks ask for nothing.
@@ -108,7 +111,7 @@ private:
     QString tip_;
     std::unique_ptr<QMenu> menu_;
     std::function<TrayState()> state_;
-    Item items_[4];
+    Item items_[5];
     int ticksSinceTip_ = 0;
     QPointer<QObject> exposeWatched_;  // the window's native window until its first exposure
     bool tipOnHover_ = false;          // Qt draws the icon itself: the tip follows the pointer

@@ -33,7 +33,9 @@
 #include "ui/GuardedConnect.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ModalResult.h"
+#include "ui/NoteDialog.h"
 #include "ui/SessionGridDelegate.h"
+#include "ui/SessionGridMenu.h"
 #include "ui/SessionGridModel.h"
 #include "ui/SessionGridView.h"
 #include "ui/StatusPanelAccessible.h"
@@ -297,6 +299,10 @@ void TMainForm::BuildLayout() {
                 }
             });
 
+    gridMenu_ = new SessionGridMenu(
+        *gridSessions_, [this] { return list_.SessionCount(); },
+        [this](int row) { RunGuarded([this, row] { AskNote(row); }); });
+
     buttonAddSession_ = MakeButton(client_, "ButtonAddSession", "Add", 248, 284, 77);
     buttonRemoveSession_ = MakeButton(client_, "ButtonRemoveSession", "Remove", 328, 284, 77);
     buttonEditSession_ = MakeButton(client_, "ButtonEditSession", "Edit", 408, 284, 77);
@@ -545,6 +551,21 @@ void TMainForm::FillSessionGrid() {
     if (!list_.NotesLoaded())
         QMetaObject::invokeMethod(
             this, [this] { Guarded([this] { list_.ReadNotes(); }, this); }, Qt::QueuedConnection);
+}
+
+void TMainForm::AskNote(int index) {
+    if (index < 0 || index >= list_.SessionCount()) return;
+    // The session is found again by its begin after the dialog: the list may change
+    // while it waits (a Begin from outside, an End).
+    const TDateTime begin = list_.Sessions()[static_cast<std::size_t>(index)].SessionBegin;
+    if (!noteDialog_) noteDialog_ = new NoteDialog(this);
+    if (noteDialog_->ShowForNote(list_.Note(index)) != kModalOK) return;
+    if (index >= list_.SessionCount() ||
+        list_.Sessions()[static_cast<std::size_t>(index)].SessionBegin != begin)
+        return;
+    list_.SetNote(index, noteDialog_->Note());
+    gridModel_->NoteChanged(index);
+    list_.SaveProject();
 }
 
 void TMainForm::NotesLeftOut(const std::string& message) {
@@ -804,6 +825,7 @@ void TMainForm::WMTrayIcon() {
 void TMainForm::TrayCommands() {
     tray_->SetCommands(control_.ActionBeginEnd(), control_.ActionPauseContinue(),
                        control_.ActionShowHide(), control_.ActionQuit());
+    tray_->SetNoteCommand(control_.ActionNote());
     tray_->SetStateSource([this] {
         // Show or Hide follows the window, which no clock command tells of.
         control_.RefreshCommands();

@@ -36,6 +36,8 @@ namespace vel {
 
 class SessionGridModel;
 class SessionGridView;
+class SessionGridMenu;
+class NoteDialog;
 class StatusPanelView;
 class TrayPresence;
 class TFormAbout;
@@ -182,6 +184,7 @@ private:
     void ShowReport() override;
     void Quit() override { close(); }
     bool TipKeptByHost() const override;
+    void AskNote(int index) override;
 
     // The user's choice in the project list; a project that fails to open leaves
     // the earlier one open and selected.
@@ -236,6 +239,8 @@ private:
     QTextEdit* richEdit_ = nullptr;
     QPushButton* buttonMoreLess_ = nullptr;
     SessionGridView* gridSessions_ = nullptr;
+    SessionGridMenu* gridMenu_ = nullptr;
+    NoteDialog* noteDialog_ = nullptr;  // made when first asked for
     QPushButton* buttonAddSession_ = nullptr;
     QPushButton* buttonRemoveSession_ = nullptr;
     QPushButton* buttonEditSession_ = nullptr;

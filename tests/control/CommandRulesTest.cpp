@@ -49,6 +49,9 @@ const RuleCase kRules[] = {
     {"CountingReport", kCounting, Command::Report, true, "&Report..."},
     {"NoProjectQuit", kNoProject, Command::Quit, true, "Quit"},
     {"HeldQuit", kHeld, Command::Quit, true, "Quit"},
+    {"IdleNote", kIdle, Command::Note, false, "Note for this session\u2026"},
+    {"CountingNote", kCounting, Command::Note, true, "Note for this session\u2026"},
+    {"HeldNote", kHeld, Command::Note, true, "Note for this session\u2026"},
 };
 
 void PrintTo(const RuleCase& c, std::ostream* out) {

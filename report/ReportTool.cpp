@@ -8,6 +8,8 @@
 #include "report/Export.h"
 #include "report/ProjectFolder.h"
 #include "report/Report.h"
+#include "report/Timesheet.h"
+#include "storage/Options.h"
 
 namespace vel {
 
@@ -21,6 +23,7 @@ struct Options {
     std::string Format = "text";
     bool Sessions = false;
     bool Help = false;
+    std::string Output;  // "": standard output
 };
 
 struct UsageError {
@@ -79,9 +82,14 @@ Options ParseOptions(const std::vector<std::string>& args, const std::string& de
             o.By = *by;
         } else if (arg == "--format") {
             o.Format = value();
-            if (o.Format != "text" && o.Format != "csv" && o.Format != "ics") {
-                throw UsageError{"--format wants text, csv or ics, not '" + o.Format + "'"};
+            if (o.Format != "text" && o.Format != "csv" && o.Format != "ics" &&
+                o.Format != "html" && o.Format != "pdf") {
+                throw UsageError{"--format wants text, csv, ics, html or pdf, not '" + o.Format +
+                                 "'"};
             }
+        } else if (arg == "--output") {
+            o.Output = value();
+            if (o.Output.empty()) throw UsageError{"--output wants a file"};
         } else if (arg == "--sessions") {
             noValue();
             o.Sessions = true;
@@ -90,6 +98,7 @@ Options ParseOptions(const std::vector<std::string>& args, const std::string& de
         }
     }
     if (o.From && o.To && *o.From > *o.To) throw UsageError{"--from lies after --to"};
+    if (o.Format == "pdf" && o.Output.empty()) throw UsageError{"--format pdf wants --output FILE"};
     return o;
 }
 
@@ -105,7 +114,9 @@ std::string ReportToolUsage() {
            "  --from YYYY-MM-DD  first local day (default: the first day with a session)\n"
            "  --to YYYY-MM-DD    last local day (default: the last day with a session)\n"
            "  --by day|week|month  grouping of the totals; weeks are ISO weeks (default: day)\n"
-           "  --format text|csv|ics  output format (default: text); ics lists sessions\n"
+           "  --format text|csv|ics|html|pdf  output format (default: text); ics lists\n"
+           "                     sessions; html and pdf are a timesheet of the sessions\n"
+           "  --output FILE      write to FILE instead of standard output (pdf needs it)\n"
            "  --sessions         list the sessions in the range instead of the totals\n"
            "  --help             this text\n"
            "\n"
@@ -164,7 +175,8 @@ int RunReportTool(const std::vector<std::string>& args, const ReportToolContext&
     }
     ReportRequest request;
     request.By = o.By;
-    request.WithSessions = o.Sessions || o.Format == "ics";
+    const bool timesheet = o.Format == "html" || o.Format == "pdf";
+    request.WithSessions = o.Sessions || o.Format == "ics" || timesheet;
     if (o.From || o.To) {
         // One end given: the other is the first or last day with a session.
         DayRange range = DaysWithSessions(projects);
@@ -174,7 +186,20 @@ int RunReportTool(const std::vector<std::string>& args, const ReportToolContext&
     }
     const Report report = BuildReport(projects, request, context.OffsetAt);
 
-    if (o.Format == "ics") {
+    if (timesheet) {
+        const Timesheet sheet =
+            BuildTimesheet(report, OptionsStore(context.Files, o.Dir).ReadOptions().Name);
+        if (o.Format == "html") {
+            out = TimesheetHtml(sheet);
+        } else {
+            std::string why = "no PDF writer beside this program";
+            if (!context.WritePdf ||
+                !context.WritePdf(sheet, o.Output, LocaleUsesLetter(context.PaperLocale), why)) {
+                err = prefix + why + "\n";
+                return kToolUnreadable;
+            }
+        }
+    } else if (o.Format == "ics") {
         const TDateTime now = context.Clock.Now();
         const LocalTimeline timeline(DayOf(now), DayOf(now), context.OffsetAt);
         out = SessionsIcs(report, timeline.ToUtc(now));
@@ -194,6 +219,17 @@ int RunReportTool(const std::vector<std::string>& args, const ReportToolContext&
                 err += prefix + "the notes of project '" + p.Name +
                        "' are left out: " + p.NotesProblem + "\n";
         }
+    }
+    if (!o.Output.empty() && o.Format != "pdf") {
+        try {
+            // The one file the tool writes is the user's own, never through the
+            // folder's file system, which the report only reads.
+            DefaultFileSystem().ReplaceContents(o.Output, out);
+        } catch (const Exception& e) {
+            err += prefix + e.what() + "\n";
+            return kToolUnreadable;
+        }
+        out.clear();
     }
     return kToolOk;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // veltrum-report: the report of a folder's projects on standard output.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
 #include "report/LocalTimeline.h"
+#include "report/Timesheet.h"
 
 namespace vel {
 
@@ -21,6 +23,11 @@ struct ReportToolContext {
     const vel::Clock& Clock;     // "now" of the DTSTAMP and of the week and month ranges
     UtcOffsetFunction OffsetAt;  // the local time-zone rules
     std::string DefaultDir;      // the executable's folder, with its trailing separator
+    // The locale whose paper a timesheet takes ("en_US.UTF-8": Letter; else A4).
+    std::string PaperLocale = {};
+    // Writes a timesheet as PDF; false with the reason. Empty: no PDF can be made.
+    std::function<bool(const Timesheet&, const std::string& path, bool letter, std::string& error)>
+        WritePdf = {};
 };
 
 // Runs the tool on the arguments after the program name. The output goes to out,

@@ -1,13 +1,50 @@
 // veltrum-report: prints the report of a folder's projects; see --help.
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/CommandLine.h"
 #include "platform/ConsoleOutput.h"
+#include "platform/Module.h"
 #include "platform/Paths.h"
 #include "platform/UserFolder.h"
 #include "report/ReportTool.h"
 #include "storage/DataFolder.h"
+
+namespace {
+
+// The paper's locale as the C library takes it: LC_ALL, LC_PAPER, LANG.
+std::string PaperLocale() {
+    for (const char* name : {"LC_ALL", "LC_PAPER", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return {};
+}
+
+// The PDF writer lives in a module beside this program, opened only for a PDF:
+// a report of any other kind starts without Qt.
+bool WritePdf(const vel::Timesheet& sheet, const std::string& path, bool letter,
+              std::string& error) {
+    using Entry = int (*)(const vel::Timesheet*, const char*, int, char*, std::size_t);
+    const std::string file =
+        vel::ExtractFilePath(vel::ExecutablePath()) + vel::ModuleFileName("veltrum-pdf");
+    static std::unique_ptr<vel::Module> module;
+    if (!module) module = vel::OpenModule(file, error);
+    if (!module) return false;
+    const auto entry = reinterpret_cast<Entry>(module->Find("vel_write_timesheet_pdf"));
+    if (!entry) {
+        error = file + " is not the PDF writer of this program";
+        return false;
+    }
+    char why[512] = "";
+    if (entry(&sheet, path.c_str(), letter ? 1 : 0, why, sizeof why)) return true;
+    error = why;
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // UTF-8 in and out on every system; on Windows the output code page is UTF-8
@@ -20,8 +57,8 @@ int main(int argc, char** argv) {
         vel::ChooseDataFolder(vel::DefaultFileSystem(), vel::ExtractFilePath(vel::ExecutablePath()),
                               vel::UserDataFolder(), false)
             .Dir;
-    const vel::ReportToolContext context{vel::DefaultFileSystem(), clock, vel::SystemUtcOffset(),
-                                         dir};
+    const vel::ReportToolContext context{
+        vel::DefaultFileSystem(), clock, vel::SystemUtcOffset(), dir, PaperLocale(), WritePdf};
     std::string out, err;
     int status = vel::RunReportTool(args, context, out, err);
     if (!out.empty() && !console.Out(out)) {

@@ -25,6 +25,8 @@ test=(libgtest-dev libgmock-dev libbenchmark-dev wmctrl python3-icalendar)
 test+=(dbus libglib2.0-bin)
 # The accessibility test: the AT-SPI bus and the system Python's client to walk it.
 test+=(at-spi2-core python3-pyatspi)
+# The timesheet's PDF read back by a real reader: pdftotext, pdfinfo, pdftoppm.
+test+=(poppler-utils)
 # bench/process.sh: its start watcher speaks to X itself (one case runs with a
 # session bus of its own, from dbus above).
 test+=(libxcb1-dev)

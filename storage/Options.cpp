@@ -34,7 +34,8 @@ bool ReadCount(std::string_view text, int& value) {
 
 std::string FormatOptions(const TOptions& options) {
     return "[Away]\nAskWhenAway=" + std::string(options.AskWhenAway ? "1" : "0") +
-           "\nAwayMinutes=" + std::to_string(options.AwayMinutes) + "\n";
+           "\nAwayMinutes=" + std::to_string(options.AwayMinutes) + "\n" +
+           (options.Name.empty() ? "" : "[Timesheet]\nName=" + options.Name + "\n");
 }
 
 TOptions ParseOptions(std::string_view text) {
@@ -50,9 +51,14 @@ TOptions ParseOptions(std::string_view text) {
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (section != "Away" || equals == std::string_view::npos) continue;
+        if (equals == std::string_view::npos) continue;
         const std::string_view key = Trim(line.substr(0, equals));
         const std::string_view value = Trim(line.substr(equals + 1));
+        if (section == "Timesheet" && key == "Name") {
+            if (value.size() <= kMaxNameBytes) options.Name = std::string(value);
+            continue;
+        }
+        if (section != "Away") continue;
         int number = 0;
         if (key == "AskWhenAway" && ReadCount(value, number) && number <= 1) {
             options.AskWhenAway = number == 1;

@@ -5,6 +5,8 @@
 //   [Away]
 //   AskWhenAway=1
 //   AwayMinutes=10
+//   [Timesheet]
+//   Name=Ada Example          (optional: the person a timesheet is for)
 
 #include <string>
 #include <string_view>
@@ -15,10 +17,12 @@ namespace vel {
 
 inline constexpr int kMinAwayMinutes = 1;
 inline constexpr int kMaxAwayMinutes = 24 * 60;
+inline constexpr std::size_t kMaxNameBytes = 200;
 
 struct TOptions {
     bool AskWhenAway = true;  // ask when I was away for more than AwayMinutes
     int AwayMinutes = 10;     // kMinAwayMinutes .. kMaxAwayMinutes
+    std::string Name = {};    // one line, at most kMaxNameBytes; "" when not set
     bool operator==(const TOptions&) const = default;
 };
 

@@ -125,9 +125,13 @@ protected:
     int Run(std::vector<std::string> args) {
         out_.clear();
         err_.clear();
-        const ReportToolContext context{fs_, clock_, FixedZone(3600), dir_.Path()};
+        const ReportToolContext context{fs_,         clock_,       FixedZone(3600),
+                                        dir_.Path(), paperLocale_, writePdf_};
         return RunReportTool(args, context, out_, err_);
     }
+
+    std::string paperLocale_;
+    std::function<bool(const Timesheet&, const std::string&, bool, std::string&)> writePdf_;
 
     TempDir dir_;
     ListsAGhost fs_;
@@ -145,7 +149,11 @@ TEST_F(ReportToolTest, RefusesBadOptionsWithStatusAndReason) {
         {{"extra"}, kToolUsage, "unknown option 'extra'"},
         {{"--by"}, kToolUsage, "--by wants a value"},
         {{"--by", "year"}, kToolUsage, "--by wants day, week or month, not 'year'"},
-        {{"--format", "json"}, kToolUsage, "--format wants text, csv or ics, not 'json'"},
+        {{"--format", "json"},
+         kToolUsage,
+         "--format wants text, csv, ics, html or pdf, not 'json'"},
+        {{"--format", "pdf"}, kToolUsage, "--format pdf wants --output FILE"},
+        {{"--output="}, kToolUsage, "--output wants a file"},
         {{"--from", "2026-02-30"}, kToolUsage, "--from wants a date as yyyy-mm-dd"},
         {{"--to", "yesterday"}, kToolUsage, "--to wants a date as yyyy-mm-dd"},
         {{"--from", "2026-12-22", "--to", "2026-12-21"}, kToolUsage, "--from lies after --to"},
@@ -398,6 +406,44 @@ TEST_F(ReportToolTest, DamagedLengthsAndBeginsAreLeftOutAndCounted) {
     ASSERT_EQ(Run({"--project", "Gamma", "--sessions"}), kToolOk);
     EXPECT_EQ(out_, "2026-12-21T09:00:00  2026-12-21T10:00:00  1h 0m 0s  Gamma\n");
     EXPECT_EQ(err_, "veltrum-report: 4 session(s) with a damaged begin or length left out\n");
+}
+
+TEST_F(ReportToolTest, ATimesheetAsHtmlOrPdfTakesTheNameAndThePaperOfTheLocale) {
+    dir_.Write("options.ini", "[Away]\nAwayMinutes=5\n[Timesheet]\nName=Ada Example\n");
+    ASSERT_EQ(Run({"--format", "html", "--from", "2026-12-21", "--to", "2026-12-22", "--output",
+                   dir_.File("sheet.html")}),
+              kToolOk)
+        << err_;
+    EXPECT_EQ(out_, "");
+    const std::string html = dir_.Read("sheet.html");
+    EXPECT_NE(html.find("<p class=\"person\">Ada Example</p>"), std::string::npos);
+    EXPECT_NE(html.find("<h2>Alpha</h2>"), std::string::npos);
+    EXPECT_NE(html.find("Grand total: 4h 30m 0s"), std::string::npos) << html;
+
+    Timesheet written;
+    std::string writtenTo;
+    bool letter = false;
+    writePdf_ = [&](const Timesheet& sheet, const std::string& path, bool onLetter, std::string&) {
+        written = sheet;
+        writtenTo = path;
+        letter = onLetter;
+        return true;
+    };
+    paperLocale_ = "en_US.UTF-8";
+    ASSERT_EQ(Run({"--format", "pdf", "--by", "week", "--output", "x.pdf"}), kToolOk) << err_;
+    EXPECT_EQ(writtenTo, "x.pdf");
+    EXPECT_TRUE(letter);
+    EXPECT_EQ(written.Person, "Ada Example");
+    ASSERT_EQ(written.Projects.size(), 2u);
+    EXPECT_EQ(written.Projects[0].Periods[0].Label, "2026-W52 (2026-12-21 .. 2026-12-27)");
+    EXPECT_EQ(written.GrandTotal, "6h 0m 0s");
+
+    writePdf_ = [](const Timesheet&, const std::string&, bool, std::string& error) {
+        error = "Cannot create file x.pdf";
+        return false;
+    };
+    EXPECT_EQ(Run({"--format", "pdf", "--output", "x.pdf"}), kToolUnreadable);
+    EXPECT_EQ(err_, "veltrum-report: Cannot create file x.pdf\n");
 }
 
 }  // namespace

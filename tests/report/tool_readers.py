@@ -2,7 +2,7 @@
 """veltrum-report end to end: the real program on a temporary folder, its CSV read
 back with Python's csv module and its iCalendar with python3-icalendar.
 
-Usage: tool_readers.py VELTRUM_REPORT_BINARY
+Usage: tool_readers.py VELTRUM_REPORT_BINARY [PDF_MODULE]
 """
 import csv
 import datetime as dt
@@ -92,6 +92,9 @@ def main():
         os.mkdir(folder)
         binary = os.path.join(folder, "veltrum-report")
         shutil.copy2(built, binary)
+        module = sys.argv[2] if len(sys.argv) > 2 else None
+        if module:
+            shutil.copy2(module, os.path.join(folder, os.path.basename(module)))
         for name, sessions in SESSIONS.items():
             write_project(folder, name, [(days(*b), h) for b, h, _, _ in sessions])
             write_notes(folder, name, [(days(*b), NOTES[b]) for b, _, _, _ in sessions if b in NOTES])
@@ -218,6 +221,33 @@ def main():
             os.chmod(locked, 0o644)
             check("an unreadable project file: exit 4", r.returncode == 4 and b"Cannot open file" in r.stderr,
                   (r.returncode, r.stderr))
+
+        # --- a timesheet as PDF, read back by poppler's pdftotext and pdfinfo
+        if module and shutil.which("pdftotext") and shutil.which("pdfinfo"):
+            sheet = os.path.join(tmp, "sheet.pdf")
+            r = run(binary, "--format", "pdf", "--by", "month", "--output", sheet)
+            check("timesheet PDF: exit 0", r.returncode == 0 and os.path.exists(sheet), r.stderr)
+            info = subprocess.run(["pdfinfo", sheet], stdout=subprocess.PIPE).stdout.decode()
+            check("a PDF a reader opens, on A4 without a locale", "(A4)" in info, info)
+            text = subprocess.run(["pdftotext", "-layout", sheet, "-"], stdout=subprocess.PIPE).stdout.decode()
+            flat = " ".join(text.split())
+            for name in NAMES:
+                first = name.split("\n")[0][:9]  # before any emoji, which the fonts may lack
+                check(f"project {first!r} in the timesheet", first in text, first)
+            for b, note in NOTES.items():
+                words = " ".join(note.split())[:24]
+                check(f"note of {dt.datetime(*b)} in the timesheet", words in flat, words)
+            check("numbered pages", "Page 1 of" in text)
+            check("a grand total", "Grand total:" in text)
+            r = run(binary, "--format", "pdf", "--output", sheet, stdout=subprocess.PIPE)
+            env_letter = dict(os.environ, TZ=ZONE, LANG="en_US.UTF-8", LC_ALL="")
+            r = subprocess.run([binary, "--format", "pdf", "--output", sheet], env=env_letter,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            info = subprocess.run(["pdfinfo", sheet], stdout=subprocess.PIPE).stdout.decode()
+            check("Letter in the United States", "(letter)" in info, info)
+            os.remove(sheet)
+        else:
+            print("skip: the timesheet PDF (no module given, or poppler-utils missing: scripts/setup.sh test)")
 
         # --- it only reads
         check("no file added or removed", sorted(os.listdir(folder)) == before)

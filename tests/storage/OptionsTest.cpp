@@ -45,6 +45,12 @@ const ParseCase kParseCases[] = {
     {"an unclosed section", "[Away\nAwayMinutes=5\n", kDefaults},
     {"binary garbage", std::string("\0\xff[Away]\x01=\n\xfe\xfe", 13), kDefaults},
     {"no newline at the end", "[Away]\nAwayMinutes=12", {true, 12}},
+    {"a name",
+     "[Away]\nAwayMinutes=12\n[Timesheet]\nName = Ada  Example \n",
+     {true, 12, "Ada  Example"}},
+    {"a name outside its section", "Name=Ada\n[Away]\nName=Bea\n", kDefaults},
+    {"a name too long", "[Timesheet]\nName=" + std::string(201, 'a') + "\n", kDefaults},
+    {"a name of UTF-8", "[Timesheet]\nName=Zoë 東京\n", {true, 10, "Zoë 東京"}},
 };
 
 class ParseOptionsCases : public testing::TestWithParam<ParseCase> {};
@@ -62,7 +68,8 @@ TEST(Options, DefaultsAskAfterTenMinutes) {
 }
 
 TEST(Options, TextReadsBackAsWritten) {
-    for (const TOptions& options : {TOptions{}, TOptions{false, 1}, TOptions{true, 1440}}) {
+    for (const TOptions& options :
+         {TOptions{}, TOptions{false, 1}, TOptions{true, 1440}, TOptions{true, 5, "Ada Example"}}) {
         EXPECT_EQ(ParseOptions(FormatOptions(options)), options);
     }
     EXPECT_EQ(FormatOptions({false, 25}), "[Away]\nAskWhenAway=0\nAwayMinutes=25\n");

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableWidget>
@@ -15,8 +16,12 @@
 #include <algorithm>
 
 #include "core/DurationText.h"
+#include "platform/Errors.h"
 #include "report/Export.h"
 #include "report/ProjectFolder.h"
+#include "report/Timesheet.h"
+#include "report/pdf/TimesheetPdf.h"
+#include "storage/Options.h"
 #include "ui/AccessibleNames.h"
 #include "ui/GuardedConnect.h"
 #include "ui/SessionGridAccessible.h"
@@ -155,11 +160,14 @@ void ReportWindow::BuildLayout() {
     buttonSessionsCsv_->setObjectName(QStringLiteral("ButtonSessionsCsv"));
     buttonCalendar_ = new QPushButton(QStringLiteral("&iCalendar..."), this);
     buttonCalendar_->setObjectName(QStringLiteral("ButtonCalendar"));
+    buttonTimesheet_ = new QPushButton(QStringLiteral("Ti&mesheet..."), this);
+    buttonTimesheet_->setObjectName(QStringLiteral("ButtonTimesheet"));
     buttonRefresh_ = new QPushButton(QStringLiteral("R&efresh"), this);
     buttonRefresh_->setObjectName(QStringLiteral("ButtonRefresh"));
     buttonClose_ = new QPushButton(QStringLiteral("Close"), this);
     buttonClose_->setObjectName(QStringLiteral("ButtonClose"));
-    for (QPushButton* b : {buttonTotalsCsv_, buttonSessionsCsv_, buttonCalendar_, buttonRefresh_}) {
+    for (QPushButton* b : {buttonTotalsCsv_, buttonSessionsCsv_, buttonCalendar_, buttonTimesheet_,
+                           buttonRefresh_}) {
         b->setAutoDefault(false);
     }
     buttonClose_->setDefault(true);
@@ -168,6 +176,7 @@ void ReportWindow::BuildLayout() {
     buttons->addWidget(buttonTotalsCsv_);
     buttons->addWidget(buttonSessionsCsv_);
     buttons->addWidget(buttonCalendar_);
+    buttons->addWidget(buttonTimesheet_);
     buttons->addStretch(1);
     buttons->addWidget(buttonRefresh_);
     buttons->addWidget(buttonClose_);
@@ -189,7 +198,8 @@ void ReportWindow::BuildLayout() {
     setTabOrder(table_, buttonTotalsCsv_);
     setTabOrder(buttonTotalsCsv_, buttonSessionsCsv_);
     setTabOrder(buttonSessionsCsv_, buttonCalendar_);
-    setTabOrder(buttonCalendar_, buttonRefresh_);
+    setTabOrder(buttonCalendar_, buttonTimesheet_);
+    setTabOrder(buttonTimesheet_, buttonRefresh_);
     setTabOrder(buttonRefresh_, buttonClose_);
 
     ConnectGuarded(projectChoice_, &QComboBox::activated, this, [this] { ShowReport(); });
@@ -202,6 +212,7 @@ void ReportWindow::BuildLayout() {
     }
     ConnectGuarded(buttonRefresh_, &QPushButton::clicked, this, [this] { Refresh(); });
     ConnectGuarded(buttonTotalsCsv_, &QPushButton::clicked, this, [this] { ExportTotalsCsv(); });
+    ConnectGuarded(buttonTimesheet_, &QPushButton::clicked, this, [this] { ExportTimesheet(); });
     ConnectGuarded(buttonSessionsCsv_, &QPushButton::clicked, this,
                    [this] { ExportSessionsCsv(); });
     ConnectGuarded(buttonCalendar_, &QPushButton::clicked, this, [this] { ExportCalendar(); });
@@ -406,6 +417,24 @@ bool ReportWindow::ExportCalendar() {
     return Export(
         QStringLiteral("Export sessions as iCalendar"), QStringLiteral("iCalendar files (*.ics)"),
         QStringLiteral("ics"), [utcNow](const Report& r) { return SessionsIcs(r, utcNow); }, true);
+}
+
+bool ReportWindow::ExportTimesheet() {
+    const Report report = BuildFor(true);
+    const QString suggested = QStringLiteral("veltrum-timesheet-%1-%2.pdf")
+                                  .arg(FromBytes(DayText(report.Range.FirstDay)),
+                                       FromBytes(DayText(report.Range.LastDay)));
+    const std::string path =
+        services_.AskSaveFileName(this, QStringLiteral("Save timesheet as PDF"),
+                                  QStringLiteral("PDF files (*.pdf)"), suggested);
+    if (path.empty()) return false;
+    const Timesheet sheet =
+        BuildTimesheet(report, OptionsStore(services_.Files, services_.AppDir).ReadOptions().Name);
+    const Paper paper =
+        LocaleUsesLetter(QLocale::system().name().toStdString()) ? Paper::Letter : Paper::A4;
+    std::string error;
+    if (!WriteTimesheetPdf(sheet, path, paper, error)) throw Exception(error);
+    return true;
 }
 
 ReportWindow& ShowReportWindow(QWidget* owner,

@@ -51,6 +51,9 @@ public:
     bool ExportTotalsCsv();
     bool ExportSessionsCsv();
     bool ExportCalendar();
+    // The timesheet of the shown range as PDF, with the name of options.ini, on the
+    // paper of the system's locale. Throws with the reason when it cannot be written.
+    bool ExportTimesheet();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,6 +84,7 @@ private:
     QPushButton* buttonTotalsCsv_ = nullptr;
     QPushButton* buttonSessionsCsv_ = nullptr;
     QPushButton* buttonCalendar_ = nullptr;
+    QPushButton* buttonTimesheet_ = nullptr;
     QPushButton* buttonRefresh_ = nullptr;
     QPushButton* buttonClose_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -295,14 +297,14 @@ TEST_F(ReportWindowTest, TabReachesEveryControlAndEscCloses) {
     Open();
     Find<QComboBox>("ProjectChoice")->setFocus();
     std::vector<std::string> order;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         order.push_back(QApplication::focusWidget()->objectName().toStdString());
         Key(Qt::Key_Tab);
     }
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"ProjectChoice", "RangeChoice", "GroupChoice",
-                                        "TotalsTable", "ButtonTotalsCsv", "ButtonSessionsCsv",
-                                        "ButtonCalendar", "ButtonRefresh", "ButtonClose"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"ProjectChoice", "RangeChoice", "GroupChoice",
+                                               "TotalsTable", "ButtonTotalsCsv",
+                                               "ButtonSessionsCsv", "ButtonCalendar",
+                                               "ButtonTimesheet", "ButtonRefresh", "ButtonClose"}));
     EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "ProjectChoice");
     Key(Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
@@ -353,4 +355,28 @@ TEST_F(ReportWindowTest, TheFolderIsListedAsOftenForManyProjectsAsForTwo) {
 }
 
 }  // namespace
+TEST_F(ReportWindowTest, TheTimesheetIsAPdfOfTheShownRangeWithTheNameOfTheOptions) {
+    dir.Write("options.ini", "[Timesheet]\nName=Ada Example\n");
+    Open();
+    answer = dir.File("sheet.pdf");
+    Key(Qt::Key_M, Qt::AltModifier);  // Ti&mesheet...
+    AwaitAsked(1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Save timesheet as PDF");
+    EXPECT_EQ(suggestions[0], "veltrum-timesheet-2026-12-21-2026-12-27.pdf");
+    const std::string pdf = dir.Read("sheet.pdf");
+    ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
+    FILE* pipe = popen(("pdftotext '" + dir.File("sheet.pdf") + "' - 2>/dev/null").c_str(), "r");
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    const bool read = pipe && pclose(pipe) == 0;
+    if (!read) GTEST_SKIP() << "pdftotext is not installed (scripts/setup.sh test)";
+    EXPECT_NE(text.find("Ada Example"), std::string::npos) << text;
+    EXPECT_NE(text.find("2026-12-21 .. 2026-12-27"), std::string::npos) << text;
+    EXPECT_NE(text.find("Alpha"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 1 of 1"), std::string::npos) << text;
+}
+
 }  // namespace vel::test

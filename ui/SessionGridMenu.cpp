@@ -51,7 +51,8 @@ bool SessionGridMenu::eventFilter(QObject* watched, QEvent* event) {
     event->accept();
     if (row < 0 || row >= sessionRows_()) return true;
     row_ = row;
-    menu_->popup(at);
+    // Opened by the keyboard, Return chooses at once.
+    menu_->popup(at, context->reason() == QContextMenuEvent::Keyboard ? ActionNote : nullptr);
     return true;
 }
 

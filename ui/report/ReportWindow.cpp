@@ -74,6 +74,23 @@ QString ChartLabel(const ReportGroup& group, Grouping by) {
     return {};
 }
 
+// A row's period: a week or a month with its first and last day, and marked when
+// the range takes only part of it.
+QString PeriodText(const ReportGroup& group, Grouping by) {
+    if (by == Grouping::Day) return FromBytes(group.Label);
+    const int start = GroupStart(group.FirstDay, by);
+    const int end = GroupStart(GroupStart(group.FirstDay, by) + 31, by) - 1;
+    // A week's end is six days on; a month's the day before the next month's start.
+    const int last = by == Grouping::Week ? start + 6 : end;
+    const bool partial = group.FirstDay != start || group.LastDay != last;
+    return FromBytes(group.Label + " (" + DayText(group.FirstDay) + " .. " +
+                     DayText(group.LastDay) + ")") +
+           (partial ? QStringLiteral(" partial") : QString());
+}
+
+// The widest a project's column header grows before its name is elided.
+constexpr int kHeaderNameWidth = 140;
+
 std::string DefaultAskSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                    const QString& suggestedName) {
     const QString chosen =
@@ -341,6 +358,14 @@ void ReportWindow::ShowReport() {
     table_->clear();
     table_->setColumnCount(headers.size());
     table_->setHorizontalHeaderLabels(headers);
+    // A long name is elided, so it pushes no other column out of sight; its whole
+    // text is the header's tooltip.
+    const QFontMetrics headerMetrics(table_->horizontalHeader()->font());
+    for (int c = 2; c < headers.size(); ++c) {
+        QTableWidgetItem* item = table_->horizontalHeaderItem(c);
+        item->setText(headerMetrics.elidedText(headers[c], Qt::ElideRight, kHeaderNameWidth));
+        item->setToolTip(headers[c]);
+    }
     table_->setRowCount(static_cast<int>(report_.Groups.size()) + 1);
     const auto cell = [this](int row, int column, const QString& text, bool right) {
         auto* item = new QTableWidgetItem(text);
@@ -350,7 +375,7 @@ void ReportWindow::ShowReport() {
     int row = 0;
     std::vector<ReportBarChart::Bar> bars;
     for (const ReportGroup& g : report_.Groups) {
-        cell(row, 0, FromBytes(g.Label), false);
+        cell(row, 0, PeriodText(g, report_.By), false);
         cell(row, 1, FromBytes(DurationToStr(g.Total)), true);
         if (several) {
             for (std::size_t p = 0; p < g.PerProject.size(); ++p) {
@@ -380,6 +405,8 @@ void ReportWindow::ShowReport() {
                         .arg(FromBytes(DayText(report_.Range.FirstDay)),
                              FromBytes(DayText(report_.Range.LastDay)),
                              FromBytes(DurationToStr(report_.Total)));
+    if (report_.Total == 0 && !report_.Range.Empty())
+        total = QStringLiteral("No sessions in this range");
     if (report_.Range.Empty())
         total = QStringLiteral("The range has no days: the first day lies after the last.");
     if (report_.LeftOut > 0) {
@@ -392,9 +419,12 @@ bool ReportWindow::Export(const QString& caption, const QString& filter, const Q
                           const std::function<std::string(const Report&)>& write,
                           bool withSessions) {
     const Report report = BuildFor(withSessions);
-    const QString suggested = QStringLiteral("veltrum-%1-%2.%3")
-                                  .arg(FromBytes(DayText(report.Range.FirstDay)),
-                                       FromBytes(DayText(report.Range.LastDay)), extension);
+    // Each export its own name, so one never offers to write over another.
+    const QString suggested =
+        QStringLiteral("veltrum-%1-%2-%3.%4")
+            .arg(withSessions ? QStringLiteral("sessions") : QStringLiteral("totals"),
+                 FromBytes(DayText(report.Range.FirstDay)),
+                 FromBytes(DayText(report.Range.LastDay)), extension);
     const std::string path = services_.AskSaveFileName(this, caption, filter, suggested);
     if (path.empty()) return false;
     services_.Files.ReplaceContents(path, write(report));

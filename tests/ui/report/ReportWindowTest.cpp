@@ -184,9 +184,10 @@ TEST_F(ReportWindowTest, RangesAndGroupingsByKeyboard) {
     Key(Qt::Key_G, Qt::AltModifier);
     Key(Qt::Key_Down);
     Key(Qt::Key_Down);
-    EXPECT_EQ(Table(), (Rows{{"Period", "Total", "Alpha", "Beta"},
-                             {"2026-12", "4h 30m 0s", "4h 0m 0s", "0h 30m 0s"},
-                             {"Total", "4h 30m 0s", "4h 0m 0s", "0h 30m 0s"}}));
+    EXPECT_EQ(Table(),
+              (Rows{{"Period", "Total", "Alpha", "Beta"},
+                    {"2026-12 (2026-12-01 .. 2026-12-31)", "4h 30m 0s", "4h 0m 0s", "0h 30m 0s"},
+                    {"Total", "4h 30m 0s", "4h 0m 0s", "0h 30m 0s"}}));
     // Last month, per ISO week: November's weeks, cut to the month.
     Key(Qt::Key_R, Qt::AltModifier);
     Key(Qt::Key_Down);
@@ -194,9 +195,12 @@ TEST_F(ReportWindowTest, RangesAndGroupingsByKeyboard) {
     Key(Qt::Key_Up);
     const Rows rows = Table();
     ASSERT_EQ(rows.size(), 8u);  // header, W44 .. W49, total
-    EXPECT_EQ(rows[1][0], "2026-W44");
+    // Each week with its days; the two at the month's edges only partly in it.
+    EXPECT_EQ(rows[1][0], "2026-W44 (2026-11-01 .. 2026-11-01) partial");
+    EXPECT_EQ(rows[2][0], "2026-W45 (2026-11-02 .. 2026-11-08)");
     EXPECT_EQ(rows[7][0], "Total");
-    EXPECT_EQ(rows[6], (std::vector<std::string>{"2026-W49", "1h 0m 0s", "1h 0m 0s", "0h 0m 0s"}));
+    EXPECT_EQ(rows[6], (std::vector<std::string>{"2026-W49 (2026-11-30 .. 2026-11-30) partial",
+                                                 "1h 0m 0s", "1h 0m 0s", "0h 0m 0s"}));
     EXPECT_EQ(Find<QLabel>("TotalLabel")->text().toStdString(),
               "2026-11-01 to 2026-11-30: 1h 0m 0s");
 }
@@ -258,7 +262,7 @@ TEST_F(ReportWindowTest, ExportsWriteTheShownRange) {
     AwaitAsked(1);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], "Export totals as CSV");
-    EXPECT_EQ(suggestions[0], "veltrum-2026-12-21-2026-12-27.csv");
+    EXPECT_EQ(suggestions[0], "veltrum-totals-2026-12-21-2026-12-27.csv");
     const std::string totals = dir.Read("totals.csv");
     EXPECT_EQ(totals.substr(0, totals.find("\r\n")),
               "Period,First day,Last day,Project,Seconds,Seconds exact,Length");
@@ -377,6 +381,33 @@ TEST_F(ReportWindowTest, TheTimesheetIsAPdfOfTheShownRangeWithTheNameOfTheOption
     EXPECT_NE(text.find("2026-12-21 .. 2026-12-27"), std::string::npos) << text;
     EXPECT_NE(text.find("Alpha"), std::string::npos) << text;
     EXPECT_NE(text.find("Page 1 of 1"), std::string::npos) << text;
+}
+
+TEST_F(ReportWindowTest, ALongNameIsElidedInItsHeaderAndWholeInItsTooltip) {
+    const std::string longName = "A project with a name far longer than any column should be";
+    dir.Write(longName + ".velp", "");
+    Open();
+    auto* table = Find<QTableWidget>("TotalsTable");
+    QTableWidgetItem* header = nullptr;
+    int column = -1;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        if (table->horizontalHeaderItem(c)->toolTip().toStdString() == longName) {
+            header = table->horizontalHeaderItem(c);
+            column = c;
+        }
+    }
+    ASSERT_NE(header, nullptr);
+    EXPECT_NE(header->text().toStdString(), longName);
+    EXPECT_TRUE(header->text().endsWith(QChar(0x2026))) << header->text().toStdString();
+    // Its column no wider than a short name's would be beside it.
+    EXPECT_LE(table->columnWidth(column), 200);
+}
+
+TEST_F(ReportWindowTest, AnEmptyRangeSaysThereAreNoSessions) {
+    Open();
+    window->findChild<QComboBox*>(QStringLiteral("RangeChoice"))->setCurrentIndex(1);  // last week
+    ASSERT_EQ(window->Shown().Total, 0);
+    EXPECT_EQ(Find<QLabel>("TotalLabel")->text().toStdString(), "No sessions in this range");
 }
 
 }  // namespace vel::test

@@ -1,9 +1,13 @@
 #include "ui/report/ReportBarChart.h"
 
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
+
+#include "core/DurationText.h"
 
 namespace vel {
 
@@ -30,6 +34,10 @@ AxisUnit UnitFor(double highestHours) {
     return {3600, "s"};
 }
 
+QString HoursText(double hours) {
+    return QString::fromStdString(DurationToStr(hours / 24));
+}
+
 QString AxisText(double value, const AxisUnit& unit) {
     return QStringLiteral("%1 %2").arg(QString::number(value, 'g', 3),
                                        QString::fromLatin1(unit.Name));
@@ -43,9 +51,82 @@ ReportBarChart::ReportBarChart(QWidget* parent) : QWidget(parent) {
     setBackgroundRole(QPalette::Base);
 }
 
+QColor ReportBarChart::ProjectColour(std::size_t i) {
+    static const QColor kColours[] = {QColor(0x00, 0x72, 0xB2), QColor(0xE6, 0x9F, 0x00),
+                                      QColor(0x00, 0x9E, 0x73), QColor(0xCC, 0x79, 0xA7),
+                                      QColor(0x56, 0xB4, 0xE9), QColor(0xD5, 0x5E, 0x00),
+                                      QColor(0xF0, 0xE4, 0x42), QColor(0x00, 0x00, 0x00)};
+    return kColours[i % (sizeof kColours / sizeof kColours[0])];
+}
+
+void ReportBarChart::SetProjects(QStringList names) {
+    projects_ = std::move(names);
+    update();
+}
+
 void ReportBarChart::SetBars(std::vector<Bar> bars) {
     bars_ = std::move(bars);
+    // What a screen reader says of the chart: every bar's value, then the largest.
+    QString words;
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < bars_.size(); ++i) {
+        if (bars_[i].Hours > bars_[largest].Hours) largest = i;
+        words += (i ? QStringLiteral("; ") : QString()) + bars_[i].Label + QStringLiteral(": ") +
+                 HoursText(bars_[i].Hours);
+    }
+    if (bars_.empty()) {
+        words = QStringLiteral("No days in the range.");
+    } else if (bars_[largest].Hours <= 0) {
+        words += QStringLiteral(". No sessions in this range.");
+    } else {
+        words += QStringLiteral(". The largest is %1 with %2.")
+                     .arg(bars_[largest].Label, HoursText(bars_[largest].Hours));
+    }
+    setAccessibleName(QStringLiteral("Totals per period"));
+    setAccessibleDescription(words);
     update();
+}
+
+QString ReportBarChart::BarText(std::size_t index) const {
+    if (index >= bars_.size()) return {};
+    const Bar& bar = bars_[index];
+    QString text = bar.Label + QStringLiteral(": ") + HoursText(bar.Hours);
+    QStringList parts;
+    const std::size_t named = static_cast<std::size_t>(projects_.size());
+    for (std::size_t p = 0; p < bar.PerProject.size() && p < named; ++p) {
+        if (bar.PerProject[p] > 0)
+            parts << projects_[static_cast<int>(p)] + QLatin1Char(' ') +
+                         HoursText(bar.PerProject[p]);
+    }
+    if (named > 1 && !parts.isEmpty())
+        text += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return text;
+}
+
+std::vector<double> ReportBarChart::Ticks() const {
+    const Layout layout = ComputeLayout();
+    std::vector<double> ticks;
+    const double top = layout.Top * layout.PerHour, step = layout.Step * layout.PerHour;
+    for (int k = 0; k * step <= top * (1 + 1e-9); ++k) ticks.push_back(k * step);
+    return ticks;
+}
+
+bool ReportBarChart::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    // The bar under the pointer tells its value.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const Layout layout = ComputeLayout();
+    if (!bars_.empty() && layout.Plot.width() > 0) {
+        const double slot = static_cast<double>(layout.Plot.width()) / bars_.size();
+        const int i = static_cast<int>(std::floor((help->pos().x() - layout.Plot.left()) / slot));
+        if (i >= 0 && i < static_cast<int>(bars_.size())) {
+            QToolTip::showText(help->globalPos(), BarText(static_cast<std::size_t>(i)), this);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 QSize ReportBarChart::sizeHint() const {
@@ -61,12 +142,31 @@ ReportBarChart::Layout ReportBarChart::ComputeLayout() const {
     double highest = 0;
     for (const Bar& b : bars_) highest = std::max(highest, b.Hours);
     const AxisUnit unit = UnitFor(highest);
-    layout.Top = NiceTop(highest * unit.PerHour) / unit.PerHour;
-    layout.TopText = AxisText(layout.Top * unit.PerHour, unit);
-    const int axisWidth = fm.horizontalAdvance(layout.TopText) + 8;
     const int lineHeight = fm.height();
-    layout.Plot = QRect(axisWidth, lineHeight / 2 + 2, width() - axisWidth - 6,
-                        height() - lineHeight / 2 - 2 - lineHeight - 6);
+    // The legend's line, when there are projects to tell apart, above the plot.
+    const int legend = projects_.size() > 1 ? lineHeight + 4 : 0;
+    layout.LegendTop = 2;
+    // Ticks at round steps, no closer than two lines apart.
+    const int plotHeight = height() - legend - lineHeight / 2 - 2 - lineHeight - 6;
+    const int maxTicks = std::max(1, plotHeight / (2 * lineHeight));
+    // The top a round number (1, 2, 5, ...), cut into as many equal round steps as fit.
+    const double top = NiceTop(highest * unit.PerHour);
+    double step = top;
+    for (int n : {10, 5, 4, 2, 1}) {
+        if (n <= maxTicks) {
+            step = top / n;
+            break;
+        }
+    }
+    layout.Top = top / unit.PerHour;
+    layout.Step = step / unit.PerHour;
+    layout.PerHour = unit.PerHour;
+    layout.Unit = QString::fromLatin1(unit.Name);
+    layout.TopText = AxisText(top, unit);
+    const int axisWidth = fm.horizontalAdvance(layout.TopText) + 8;
+    layout.Plot =
+        QRect(axisWidth, legend + lineHeight / 2 + 2, width() - axisWidth - 6, plotHeight);
+
     if (!bars_.empty()) {
         int widest = 0;
         for (const Bar& b : bars_) widest = std::max(widest, fm.horizontalAdvance(b.Label));
@@ -97,22 +197,41 @@ void ReportBarChart::paintEvent(QPaintEvent*) {
     const QFontMetrics fm = fontMetrics();
     const QPalette& pal = palette();
 
-    // Axis with the top and half-way marks.
-    painter.setPen(pal.color(QPalette::Mid));
-    for (double f : {0.5, 1.0}) {
+    // Axis with a line and a label at every round tick.
+    for (double t : Ticks()) {
         const int y =
-            layout.Plot.bottom() - static_cast<int>(std::lround(layout.Plot.height() * f));
-        painter.drawLine(layout.Plot.left(), y, layout.Plot.right(), y);
+            layout.Plot.bottom() -
+            static_cast<int>(std::lround(layout.Plot.height() * t / layout.PerHour / layout.Top));
+        painter.setPen(pal.color(QPalette::Mid));
+        if (t > 0) painter.drawLine(layout.Plot.left(), y, layout.Plot.right(), y);
+        painter.setPen(pal.color(QPalette::Text));
+        const QString text = t == 0 ? QStringLiteral("0")
+                                    : QString::number(t, 'g', 3) + QLatin1Char(' ') + layout.Unit;
+        painter.drawText(QRect(0, y - fm.height() / 2, layout.Plot.left() - 4, fm.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, text);
     }
     painter.setPen(pal.color(QPalette::Text));
     painter.drawLine(layout.Plot.bottomLeft(), layout.Plot.bottomRight());
     painter.drawLine(layout.Plot.bottomLeft(), layout.Plot.topLeft());
-    const QRect topText(0, layout.Plot.top() - fm.height() / 2, layout.Plot.left() - 4,
-                        fm.height());
-    painter.drawText(topText, Qt::AlignRight | Qt::AlignVCenter, layout.TopText);
-    const QRect zeroText(0, layout.Plot.bottom() - fm.height() / 2, layout.Plot.left() - 4,
-                         fm.height());
-    painter.drawText(zeroText, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+
+    // The legend: a swatch and each name, as many as fit on the line.
+    if (projects_.size() > 1) {
+        int x = layout.Plot.left();
+        const int y = layout.LegendTop;
+        const int box = fm.height() - 4;
+        for (int p = 0; p < projects_.size(); ++p) {
+            const QString name = fm.elidedText(projects_[p], Qt::ElideRight, 160);
+            const int need = box + 4 + fm.horizontalAdvance(name) + 12;
+            if (x + need > width() - 4) {
+                painter.drawText(QRect(x, y, width() - x, fm.height()), Qt::AlignLeft,
+                                 QStringLiteral("+%1 more").arg(projects_.size() - p));
+                break;
+            }
+            painter.fillRect(QRect(x, y + 2, box, box), ProjectColour(static_cast<std::size_t>(p)));
+            painter.drawText(QRect(x + box + 4, y, need, fm.height()), Qt::AlignLeft, name);
+            x += need;
+        }
+    }
 
     if (bars_.empty()) {
         painter.drawText(layout.Plot, Qt::AlignCenter, QStringLiteral("No days in the range"));
@@ -121,13 +240,33 @@ void ReportBarChart::paintEvent(QPaintEvent*) {
     const double slot = static_cast<double>(layout.Plot.width()) / bars_.size();
     for (std::size_t i = 0; i < bars_.size(); ++i) {
         const QRect bar = BarRect(i);
-        if (!bar.isEmpty()) painter.fillRect(bar, pal.color(QPalette::Highlight));
+        const std::vector<double>& parts = bars_[i].PerProject;
+        if (!bar.isEmpty() && parts.size() < 2) {
+            painter.fillRect(bar,
+                             parts.empty() ? pal.color(QPalette::Highlight) : ProjectColour(0));
+        } else if (!bar.isEmpty()) {
+            // Stacked bottom up, each project its share of the bar's height.
+            double below = 0;
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                if (parts[p] <= 0) continue;
+                const auto at = [&](double hours) {
+                    return bar.bottom() + 1 -
+                           static_cast<int>(std::lround(bar.height() * hours / bars_[i].Hours));
+                };
+                const int y0 = at(below);
+                below += parts[p];
+                const int y1 = at(below);
+                painter.fillRect(QRect(bar.left(), y1, bar.width(), y0 - y1), ProjectColour(p));
+            }
+        }
+
         if (static_cast<int>(i) % layout.LabelEvery != 0) continue;
         const int centre = layout.Plot.left() + static_cast<int>((i + 0.5) * slot);
         const int labelWidth = fm.horizontalAdvance(bars_[i].Label) + 4;
-        painter.drawText(
-            QRect(centre - labelWidth / 2, layout.Plot.bottom() + 3, labelWidth, fm.height()),
-            Qt::AlignHCenter | Qt::AlignTop, bars_[i].Label);
+        // Kept inside the chart, so the last label is never cut at the edge.
+        const int left = std::clamp(centre - labelWidth / 2, 0, std::max(0, width() - labelWidth));
+        painter.drawText(QRect(left, layout.Plot.bottom() + 3, labelWidth, fm.height()),
+                         Qt::AlignHCenter | Qt::AlignTop, bars_[i].Label);
     }
 }
 

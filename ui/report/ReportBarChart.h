@@ -2,7 +2,9 @@
 // The report's totals per group as bars, painted with QPainter: no chart library to
 // load, so opening the main window costs nothing for it.
 
+#include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <vector>
 
@@ -15,11 +17,26 @@ public:
     struct Bar {
         QString Label;
         double Hours = 0;
+        // Hours per project, in the order of SetProjects' names: the bar's stacked
+        // parts, bottom up. Empty: one part of the whole.
+        std::vector<double> PerProject = {};
     };
+
+    // The colour of project i: a palette told apart with the common colour-vision
+    // deficiencies (Okabe and Ito's eight), taken in turn.
+    static QColor ProjectColour(std::size_t i);
 
     explicit ReportBarChart(QWidget* parent = nullptr);
 
+    // The projects the bars are stacked by, shown in the legend.
+    void SetProjects(QStringList names);
+    // Sets the bars, and the chart's accessible description: each bar's value and
+    // the largest, in words.
     void SetBars(std::vector<Bar> bars);
+    // "12-22: 3h 0m 0s (Alpha 2h 0m 0s, Beta 1h 0m 0s)": what hovering bar index shows.
+    QString BarText(std::size_t index) const;
+    // The axis' tick values in its unit, bottom up, 0 first: round steps of 1, 2 or 5.
+    std::vector<double> Ticks() const;
     const std::vector<Bar>& Bars() const { return bars_; }
 
     // The rectangle a bar is painted in, in widget pixels; empty for a bar of no time.
@@ -33,6 +50,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Layout {
@@ -40,10 +58,15 @@ private:
         double Top = 1;   // hours at the plot's top edge
         QString TopText;  // and its label
         int LabelEvery = 1;
+        double Step = 1;     // hours between ticks
+        double PerHour = 1;  // the axis unit per hour
+        QString Unit;
+        int LegendTop = 0;  // the legend's line above the plot
     };
     Layout ComputeLayout() const;
 
     std::vector<Bar> bars_;
+    QStringList projects_;
 };
 
 }  // namespace vel

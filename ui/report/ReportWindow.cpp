@@ -382,7 +382,9 @@ void ReportWindow::ShowReport() {
                 cell(row, 2 + static_cast<int>(p), FromBytes(DurationToStr(g.PerProject[p])), true);
             }
         }
-        bars.push_back({ChartLabel(g, report_.By), g.Total * 24});
+        std::vector<double> parts;
+        for (double d : g.PerProject) parts.push_back(d * 24);
+        bars.push_back({ChartLabel(g, report_.By), g.Total * 24, std::move(parts)});
         ++row;
     }
     cell(row, 0, QStringLiteral("Total"), false);
@@ -399,6 +401,9 @@ void ReportWindow::ShowReport() {
         if (QTableWidgetItem* item = table_->item(row, c)) item->setFont(bold);
     }
     table_->resizeColumnsToContents();
+    QStringList projectNames;
+    for (const std::string& p : report_.Projects) projectNames << FromBytes(p);
+    chart_->SetProjects(projectNames);
     chart_->SetBars(std::move(bars));
 
     QString total = QStringLiteral("%1 to %2: %3")

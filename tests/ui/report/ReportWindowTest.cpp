@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstdio>
 
 #include <QApplication>
@@ -408,6 +410,55 @@ TEST_F(ReportWindowTest, AnEmptyRangeSaysThereAreNoSessions) {
     window->findChild<QComboBox*>(QStringLiteral("RangeChoice"))->setCurrentIndex(1);  // last week
     ASSERT_EQ(window->Shown().Total, 0);
     EXPECT_EQ(Find<QLabel>("TotalLabel")->text().toStdString(), "No sessions in this range");
+}
+
+TEST(ReportBarChartTest, BarsStackByProjectInColoursOfTheirOwnAndTellTheirValues) {
+    ReportBarChart chart;
+    chart.resize(400, 180);
+    chart.SetProjects({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+    chart.SetBars({{QStringLiteral("12-21"), 3, {2, 1}},
+                   {QStringLiteral("12-22"), 1, {0, 1}},
+                   {QStringLiteral("12-23"), 0, {0, 0}}});
+    const QImage image = chart.grab().toImage();
+    const QRect bar = chart.BarRect(0);
+    ASSERT_FALSE(bar.isEmpty());
+    // Alpha's two hours at the foot, Beta's one above.
+    const QColor low = image.pixelColor(bar.center().x(), bar.bottom() - 2);
+    const QColor high = image.pixelColor(bar.center().x(), bar.top() + 2);
+    EXPECT_EQ(low, ReportBarChart::ProjectColour(0));
+    EXPECT_EQ(high, ReportBarChart::ProjectColour(1));
+    const QColor second = image.pixelColor(chart.BarRect(1).center());
+    EXPECT_EQ(second, ReportBarChart::ProjectColour(1));
+    EXPECT_NE(ReportBarChart::ProjectColour(0), ReportBarChart::ProjectColour(1));
+
+    EXPECT_EQ(chart.BarText(0).toStdString(), "12-21: 3h 0m 0s (Alpha 2h 0m 0s, Beta 1h 0m 0s)");
+    EXPECT_EQ(chart.BarText(1).toStdString(), "12-22: 1h 0m 0s (Beta 1h 0m 0s)");
+    EXPECT_EQ(chart.accessibleDescription().toStdString(),
+              "12-21: 3h 0m 0s; 12-22: 1h 0m 0s; 12-23: 0h 0m 0s. The largest is 12-21 with 3h 0m "
+              "0s.");
+    // Round ticks from 0 to the top, evenly apart.
+    const std::vector<double> ticks = chart.Ticks();
+    ASSERT_GE(ticks.size(), 3u);
+    EXPECT_EQ(ticks.front(), 0);
+    EXPECT_EQ(ticks.back(), 5);
+    for (std::size_t k = 1; k < ticks.size(); ++k)
+        EXPECT_DOUBLE_EQ(ticks[k] - ticks[k - 1], ticks[1]);
+}
+
+TEST(ReportBarChartTest, NoLabelIsCutAtTheChartsEdge) {
+    ReportBarChart chart;
+    chart.resize(300, 150);
+    std::vector<ReportBarChart::Bar> bars;
+    // Seven weeks whose labels are wider than their slots: the last label drawn
+    // stands at the right edge.
+    for (int w = 46; w <= 52; ++w) bars.push_back({QStringLiteral("2026-W%1").arg(w), 1});
+    chart.SetBars(bars);
+    const QImage image = chart.grab().toImage();
+    // The rightmost column of pixels below the plot holds no text: a label ends inside.
+    const int x = chart.width() - 1;
+    const QColor background = image.pixelColor(x, chart.height() - 2);
+    for (int y = chart.BarRect(0).bottom() + 3; y < chart.height(); ++y)
+        EXPECT_EQ(image.pixelColor(x, y), background) << y;
 }
 
 }  // namespace vel::test

@@ -163,7 +163,12 @@ ReportBarChart::Layout ReportBarChart::ComputeLayout() const {
     layout.PerHour = unit.PerHour;
     layout.Unit = QString::fromLatin1(unit.Name);
     layout.TopText = AxisText(top, unit);
-    const int axisWidth = fm.horizontalAdvance(layout.TopText) + 8;
+    // As wide as the widest tick's label ("2.5 h" beside "5 h").
+    int axisWidth = fm.horizontalAdvance(layout.TopText) + 8;
+    for (int k = 1; k * step <= top * (1 + 1e-9); ++k)
+        axisWidth = std::max(axisWidth, fm.horizontalAdvance(QString::number(k * step, 'g', 3) +
+                                                             QLatin1Char(' ') + layout.Unit) +
+                                            8);
     layout.Plot =
         QRect(axisWidth, legend + lineHeight / 2 + 2, width() - axisWidth - 6, plotHeight);
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -241,7 +242,28 @@ void ReportWindow::BuildLayout() {
 
 void ReportWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) Guarded([this] { Refresh(); }, this);
+    if (event->spontaneous()) return;
+    FitToScreen();
+    Guarded([this] { Refresh(); }, this);
+}
+
+void ReportWindow::FitToScreen() {
+    const QScreen* shown = screen();
+    if (!shown) return;
+    const QRect room = shown->availableGeometry();
+    // The frame's own size, as far as it is known yet; a title bar's worth otherwise.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize margins(std::max(frame.width(), 8), std::max(frame.height(), 32));
+    const QSize most = room.size() - margins;
+    const QSize fitted = size().boundedTo(most).expandedTo(minimumSizeHint().boundedTo(most));
+    if (fitted != size()) resize(fitted);
+    // Wholly on the screen, title bar first.
+    QRect place(frameGeometry().topLeft(), fitted + margins);
+    place.moveRight(std::min(place.right(), room.right()));
+    place.moveBottom(std::min(place.bottom(), room.bottom()));
+    place.moveLeft(std::max(place.left(), room.left()));
+    place.moveTop(std::max(place.top(), room.top()));
+    if (place.topLeft() != frameGeometry().topLeft()) move(place.topLeft());
 }
 
 void ReportWindow::RangeChanged() {

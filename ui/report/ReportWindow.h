@@ -60,6 +60,9 @@ protected:
 
 private:
     void BuildLayout();
+    // Shrinks and moves the window, as far as its layout allows, to lie wholly on
+    // the screen it opens on, whatever its scale.
+    void FitToScreen();
     void RangeChanged();
     DayRange ChosenRange() const;
     std::vector<std::string> ChosenProjects(const std::vector<std::string>& all) const;

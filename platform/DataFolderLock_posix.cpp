@@ -26,7 +26,7 @@ DataFolderLock::DataFolderLock(const std::string& dir) {
     path += kDataFolderLockName;
 
     int fd = OpenNoLink(path, O_RDWR | O_CREAT);
-    // A folder that takes no new file may still hold the file of an earlier run; a
+    // An earlier run's file that takes no write (a read-only medium) still locks: a
     // lock needs no write access.
     if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = OpenNoLink(path, O_RDONLY);
     if (fd < 0) return;

@@ -69,7 +69,10 @@ TEST_F(DataFolderLockTest, AFolderThatTakesNoFileStillLocksAnEarlierRunsFile) {
     const int status = test::RunInChild([&] {
         if (::setuid(user) != 0) return 10;
         DataFolderLock(dir_.Path()).Release();  // an earlier run's file
-        if (::chmod(dir_.Path().c_str(), 0500) != 0 || ::chmod(empty.Path().c_str(), 0500) != 0) {
+        // As on a read-only medium: neither the folder nor the file takes a write.
+        const std::string file = dir_.File(kDataFolderLockName);
+        if (::chmod(file.c_str(), 0400) != 0 || ::chmod(dir_.Path().c_str(), 0500) != 0 ||
+            ::chmod(empty.Path().c_str(), 0500) != 0) {
             return 11;
         }
         DataFolderLock first(dir_.Path());

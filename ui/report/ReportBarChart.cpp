@@ -227,9 +227,11 @@ void ReportBarChart::paintEvent(QPaintEvent*) {
         for (int p = 0; p < projects_.size(); ++p) {
             const QString name = fm.elidedText(projects_[p], Qt::ElideRight, 160);
             const int need = box + 4 + fm.horizontalAdvance(name) + 12;
-            if (x + need > width() - 4) {
-                painter.drawText(QRect(x, y, width() - x, fm.height()), Qt::AlignLeft,
-                                 QStringLiteral("+%1 more").arg(projects_.size() - p));
+            // Room is kept for the count of the names left out, unless this is the last.
+            const QString more = QStringLiteral("+%1 more").arg(projects_.size() - p);
+            const int rest = p + 1 < projects_.size() ? fm.horizontalAdvance(more) + 4 : 0;
+            if (x + need + rest > width() - 4) {
+                painter.drawText(QRect(x, y, width() - x, fm.height()), Qt::AlignLeft, more);
                 break;
             }
             painter.fillRect(QRect(x, y + 2, box, box), ProjectColour(static_cast<std::size_t>(p)));

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/Errors.h"
+#include "platform/MachineInfo.h"
 
 namespace vel {
 
@@ -32,10 +33,38 @@ bool ReadCount(std::string_view text, int& value) {
 
 }  // namespace
 
+bool IsMachineId(std::string_view text) {
+    return text.size() == kMachineIdDigits &&
+           text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+std::string MakeMachineId() {
+    return RandomHex(kMachineIdDigits / 2);
+}
+
+namespace {
+
+// A value stays on its one line: line breaks would start keys of their own.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string FormatOptions(const TOptions& options) {
-    return "[Away]\nAskWhenAway=" + std::string(options.AskWhenAway ? "1" : "0") +
-           "\nAwayMinutes=" + std::to_string(options.AwayMinutes) + "\n" +
-           (options.Name.empty() ? "" : "[Timesheet]\nName=" + options.Name + "\n");
+    std::string text = "[Away]\nAskWhenAway=" + std::string(options.AskWhenAway ? "1" : "0") +
+                       "\nAwayMinutes=" + std::to_string(options.AwayMinutes) + "\n";
+    if (!options.Name.empty()) text += "[Timesheet]\nName=" + options.Name + "\n";
+    if (!options.SharedFolder.empty() || !options.MachineId.empty() ||
+        !options.MachineLabel.empty()) {
+        text += "[Shared]\nFolder=" + OneLine(options.SharedFolder) +
+                "\nMachine=" + OneLine(options.MachineId) +
+                "\nLabel=" + OneLine(options.MachineLabel) + "\n";
+    }
+    return text;
 }
 
 TOptions ParseOptions(std::string_view text) {
@@ -56,6 +85,12 @@ TOptions ParseOptions(std::string_view text) {
         const std::string_view value = Trim(line.substr(equals + 1));
         if (section == "Timesheet" && key == "Name") {
             if (value.size() <= kMaxNameBytes) options.Name = std::string(value);
+            continue;
+        }
+        if (section == "Shared") {
+            if (key == "Folder") options.SharedFolder = value;
+            if (key == "Machine" && IsMachineId(value)) options.MachineId = value;
+            if (key == "Label") options.MachineLabel = value;
             continue;
         }
         if (section != "Away") continue;

@@ -189,7 +189,9 @@ TEST_F(AwayPresenceTest, TheOptionsComeFromTheFileAndTheSettingsDialogWritesThem
     idle_ = idle.get();
     away_ = std::make_unique<AwayPresence>(*form, clock, files, dir.Path(), DefaultFormatSettings(),
                                            std::move(idle));
-    EXPECT_EQ(away_->Options(), (TOptions{true, 1}));
+    TOptions expected;
+    expected.AwayMinutes = 1;
+    EXPECT_EQ(away_->Options(), expected);
 
     TSettings settings;
     TFormSettings dialog(settings, [] {});

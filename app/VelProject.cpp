@@ -20,9 +20,13 @@
 #include "platform/UserFolder.h"
 #include "storage/DataFolder.h"
 #include "storage/Settings.h"
+#include "storage/MirroredFileSystem.h"
 #include "storage/StartupRead.h"
 #include "ui/AwayPresence.h"
 #include "ui/DesktopIdle.h"
+#include "ui/MessageBoxes.h"
+#include "ui/SharedFolderPresence.h"
+#include "ui/VelFormSharedFolder.h"
 #include "ui/DesktopSessionEnd.h"
 #include "ui/DisplaySocket.h"
 #include "ui/GuardedConnect.h"
@@ -103,8 +107,11 @@ int main(int argc, char** argv) {
     vel::SystemClock clock;
     std::unique_ptr<vel::AutostartStore> autostart = vel::MakeUserAutostartStore();
 
+    // What the window saves goes through this layer: with a shared folder set, each
+    // saved project is copied there after its local save.
+    vel::MirroredFileSystem files(vel::DefaultFileSystem(), appDir);
     vel::TMainForm mainForm(vel::MainFormServices{
-        vel::DefaultFileSystem(),
+        files,
         clock,
         *autostart,
         appDir,
@@ -171,6 +178,22 @@ int main(int argc, char** argv) {
             vel::WarningBox(vel::DataFolderNotice(programDir, dataFolder), &mainForm);
         });
     }
+    vel::SharedFolderPresence shared(files, vel::DefaultFileSystem(), clock, away.Options(),
+                                     [&away] { away.SaveOptions(); }, VEL_VERSION);
+    vel::TFormSharedFolder sharedFolder(shared, &settings);
+    settings.SetSharedFolderWindow([&sharedFolder] { sharedFolder.ShowModal(); });
+    QObject::connect(&shared, &vel::SharedFolderPresence::identityConflict, &mainForm,
+                     [&shared, &mainForm] {
+                         vel::Guarded(
+                             [&] {
+                                 if (vel::ConfirmBox(vel::kIdentityConflictQuestion, &mainForm) ==
+                                     vel::kModalYes) {
+                                     shared.TakeNewIdentity();
+                                 }
+                             },
+                             &mainForm);
+                     });
+    vel::Guarded([&shared] { shared.Apply(); }, &mainForm);
 
     const int result = app.exec();
     marker.Release();

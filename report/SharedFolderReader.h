@@ -12,9 +12,9 @@
 namespace vel {
 
 struct OtherMachine {
-    std::string Id;     // the folder's name
-    std::string Label;  // from its description; the id when it has none
-    std::string Dir;    // with its trailing separator
+    std::string Id;                     // the folder's name
+    std::string Label;                  // from its description; the id when it has none
+    std::string Dir;                    // with its trailing separator
     std::vector<std::string> Projects;  // sorted by their bytes, each once
     std::vector<std::string> Files;     // the file of each project, in the same order
 };

@@ -21,6 +21,7 @@ public:
     // (SharedCopy's destructor) after this returns.
     void SetCopy(std::unique_ptr<SharedCopy> copy);
     SharedCopy* Copy() const { return copy_.get(); }
+    const std::string& AppDir() const { return appDir_; }
 
     void ReadFileInto(const std::string& path, std::uint64_t maxBytes, std::uint64_t blockSize,
                       const std::function<char*(std::size_t)>& destination) override;

@@ -24,9 +24,9 @@ inline constexpr int kMaxAwayMinutes = 24 * 60;
 inline constexpr std::size_t kMaxNameBytes = 200;
 
 struct TOptions {
-    bool AskWhenAway = true;  // ask when I was away for more than AwayMinutes
-    int AwayMinutes = 10;     // kMinAwayMinutes .. kMaxAwayMinutes
-    std::string Name = {};    // one line, at most kMaxNameBytes; "" when not set
+    bool AskWhenAway = true;        // ask when I was away for more than AwayMinutes
+    int AwayMinutes = 10;           // kMinAwayMinutes .. kMaxAwayMinutes
+    std::string Name = {};          // one line, at most kMaxNameBytes; "" when not set
     std::string SharedFolder = {};  // where each machine keeps a copy of its projects; "": off
     std::string MachineId = {};     // IsMachineId, or empty while none was made
     std::string MachineLabel = {};  // a line of text; empty: the host name

@@ -166,9 +166,8 @@ void SharedCopy::State::Round(std::map<std::string, bool> work, bool all) {
         }
         for (; it != work.end(); ++it) Copy(it->first, it->second);
         fs.ReplaceContents(machineFolder + std::string(kMachineDescriptionName),
-                           "[Machine]\nFormat=1\nLabel=" + OneLine(config.Label) +
-                               "\nVersion=" + OneLine(config.Version) +
-                               "\nLastWrite=" + UtcNowText() + "\n");
+                           "[Machine]\nFormat=1\nLabel=" + OneLine(config.Label) + "\nVersion=" +
+                               OneLine(config.Version) + "\nLastWrite=" + UtcNowText() + "\n");
         next.Reachable = true;
         next.Reason.clear();
         next.ConflictSeen = next.ConflictSeen || SeesConflict();
@@ -199,6 +198,8 @@ SharedCopy::SharedCopy(FileSystem& fs, const Clock& clock, SharedCopyConfig conf
 
 SharedCopy::~SharedCopy() {
     std::unique_lock lock(state_->mutex);
+    // A copy stuck past the wait below must call no one who is gone by then.
+    state_->listener = nullptr;
     state_->stop = true;
     state_->wake.notify_all();
     const bool ended = state_->idle.wait_for(lock, kStopWait, [this] { return !state_->busy; });

@@ -25,10 +25,10 @@
 namespace vel {
 
 struct SharedCopyStatus {
-    bool Reachable = true;            // the last copy went through, or none was tried yet
-    TDateTime UnreachableSince = 0;   // local time of the first failure in a row
-    std::string Reason;               // that failure, in the error's words
-    bool ConflictSeen = false;        // a sync engine's conflict copy in our own folder
+    bool Reachable = true;           // the last copy went through, or none was tried yet
+    TDateTime UnreachableSince = 0;  // local time of the first failure in a row
+    std::string Reason;              // that failure, in the error's words
+    bool ConflictSeen = false;       // a sync engine's conflict copy in our own folder
     bool operator==(const SharedCopyStatus&) const = default;
 };
 

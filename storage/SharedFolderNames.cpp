@@ -42,7 +42,7 @@ bool IsConflictCopy(std::string_view name) {
 
 bool IsEngineOrTemporary(std::string_view name) {
     static constexpr std::array<std::string_view, 9> kMarkers = {
-        ".stfolder",  ".stignore",       ".stversions", ".dropbox", ".dropbox.attr",
+        ".stfolder",      ".stignore",   ".stversions", ".dropbox", ".dropbox.attr",
         ".dropbox.cache", "desktop.ini", ".DS_Store",   "Thumbs.db"};
     if (std::find(kMarkers.begin(), kMarkers.end(), name) != kMarkers.end()) return true;
     // Syncthing's file being pulled, on POSIX and on Windows.

@@ -43,20 +43,34 @@ TFormSettings::TFormSettings(TSettings& settings, std::function<void()> saveSett
         Place(new QPushButton(QStringLiteral("&Cancel"), this), "ButtonCancel", 112, 96, 75, 25);
     NameControls(*this);
 
+    // Beside the dialog's own buttons, last in the tab order: a window of its own.
+    ButtonSharedFolder = Place(new QPushButton(QStringLiteral("S&hared folder..."), this),
+                               "ButtonSharedFolder", 8, 96, 97, 25);
+    ButtonSharedFolder->setEnabled(false);
+
     setTabOrder(CBPromptOnExit, CBRunOnStartup);
     setTabOrder(CBRunOnStartup, CBAskWhenAway);
     setTabOrder(CBAskWhenAway, EditAwayMinutes);
     setTabOrder(EditAwayMinutes, ButtonOK);
     setTabOrder(ButtonOK, ButtonCancel);
+    setTabOrder(ButtonCancel, ButtonSharedFolder);
     SetFirstFocus(CBPromptOnExit);
     SetCancelButton(ButtonCancel);
     ConnectGuarded(ButtonOK, &QPushButton::clicked, this, &TFormSettings::ButtonOKClick);
     ConnectGuarded(ButtonCancel, &QPushButton::clicked, this, &TFormSettings::ButtonCancelClick);
+    ConnectGuarded(ButtonSharedFolder, &QPushButton::clicked, this, [this] {
+        if (openSharedFolder_) openSharedFolder_();
+    });
 }
 
 void TFormSettings::SetAwayOptions(TOptions& options, std::function<void()> saveOptions) {
     options_ = &options;
     saveOptions_ = std::move(saveOptions);
+}
+
+void TFormSettings::SetSharedFolderWindow(std::function<void()> open) {
+    openSharedFolder_ = std::move(open);
+    ButtonSharedFolder->setEnabled(static_cast<bool>(openSharedFolder_));
 }
 
 void TFormSettings::showEvent(QShowEvent* event) {

@@ -26,6 +26,9 @@ public:
     // file and may throw. Until set, the dialog edits options of its own.
     void SetAwayOptions(TOptions& options, std::function<void()> saveOptions);
 
+    // What "Shared folder..." opens; until set the button is disabled.
+    void SetSharedFolderWindow(std::function<void()> open);
+
     QCheckBox* CBPromptOnExit;
     QCheckBox* CBRunOnStartup;
     QCheckBox* CBAskWhenAway;
@@ -33,6 +36,7 @@ public:
     QLabel* LabelAwayMinutes;
     QPushButton* ButtonOK;
     QPushButton* ButtonCancel;
+    QPushButton* ButtonSharedFolder;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,6 +51,7 @@ private:
     TOptions ownOptions_;
     TOptions* options_ = &ownOptions_;
     std::function<void()> saveOptions_;
+    std::function<void()> openSharedFolder_;
 };
 
 }  // namespace vel

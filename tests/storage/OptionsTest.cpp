@@ -43,7 +43,8 @@ TOptions Shared(std::string folder, std::string machine, std::string label) {
 const ParseCase kParseCases[] = {
     {"empty", "", kDefaults},
     {"as written", "[Away]\nAskWhenAway=0\nAwayMinutes=25\n", Away(false, 25)},
-    {"CR LF and blanks", "  [ Away ]\r\n AskWhenAway = 0 \r\nAwayMinutes\t=\t3\r\n", Away(false, 3)},
+    {"CR LF and blanks", "  [ Away ]\r\n AskWhenAway = 0 \r\nAwayMinutes\t=\t3\r\n",
+     Away(false, 3)},
     {"comments and unknown keys", "# mine\n;x\n[Away]\nColour=red\nAwayMinutes=7", Away(true, 7)},
     {"keys outside their section", "AskWhenAway=0\nAwayMinutes=5\n[Other]\nAwayMinutes=6\n",
      kDefaults},
@@ -66,7 +67,8 @@ const ParseCase kParseCases[] = {
     {"a name outside its section", "Name=Ada\n[Away]\nName=Bea\n", kDefaults},
     {"a name too long", "[Timesheet]\nName=" + std::string(201, 'a') + "\n", kDefaults},
     {"a name of UTF-8", "[Timesheet]\nName=Zoë 東京\n", {true, 10, "Zoë 東京"}},
-    {"a shared folder", "[Shared]\nFolder= /mnt/sync/time \nMachine=0123456789abcdef\nLabel=office\n",
+    {"a shared folder",
+     "[Shared]\nFolder= /mnt/sync/time \nMachine=0123456789abcdef\nLabel=office\n",
      Shared("/mnt/sync/time", "0123456789abcdef", "office")},
     {"a machine id of the wrong shape",
      "[Shared]\nMachine=0123456789ABCDEF\n[Shared]\nMachine=12ab\n[Shared]\nMachine=../x\n",
@@ -89,16 +91,15 @@ TEST(Options, DefaultsAskAfterTenMinutes) {
 }
 
 TEST(Options, TextReadsBackAsWritten) {
-    for (const TOptions& options : {TOptions{}, Away(false, 1), Away(true, 1440),
-                                    TOptions{true, 5, "Ada Example"}}) {
+    for (const TOptions& options :
+         {TOptions{}, Away(false, 1), Away(true, 1440), TOptions{true, 5, "Ada Example"}}) {
         EXPECT_EQ(ParseOptions(FormatOptions(options)), options);
     }
     EXPECT_EQ(FormatOptions(Away(false, 25)), "[Away]\nAskWhenAway=0\nAwayMinutes=25\n");
     const TOptions shared = Shared("/home/me/Sync/Veltrum", "00ff00ff00ff00ff", "laptop");
     EXPECT_EQ(ParseOptions(FormatOptions(shared)), shared);
     // A line break in a value would start a key of its own.
-    EXPECT_EQ(ParseOptions(FormatOptions(Shared("/a\nMachine=ffffffffffffffff", "", "")))
-                  .MachineId,
+    EXPECT_EQ(ParseOptions(FormatOptions(Shared("/a\nMachine=ffffffffffffffff", "", ""))).MachineId,
               "");
 }
 

@@ -51,7 +51,10 @@ protected:
         } else if (form == "FormSession") {
             dialog_ = std::make_unique<TFormSession>(clock_, DefaultFormatSettings());
         } else if (form == "FormSettings") {
-            dialog_ = std::make_unique<TFormSettings>(settings_, [] {});
+            auto settings = std::make_unique<TFormSettings>(settings_, [] {});
+            // As the program makes it: the shared folder window is there to open.
+            settings->SetSharedFolderWindow([] {});
+            dialog_ = std::move(settings);
         } else {
             dialog_ = std::make_unique<TFormAbout>();
         }
@@ -205,9 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"EditAwayMinutes", {26, 68, 57, 21}, nullptr},
                 {"LabelAwayMinutes", {88, 72, 100, 13}, "minutes"},
                 {"ButtonOK", {192, 96, 75, 25}, "&OK"},
-                {"ButtonCancel", {112, 96, 75, 25}, "&Cancel"}},
+                {"ButtonCancel", {112, 96, 75, 25}, "&Cancel"},
+                {"ButtonSharedFolder", {8, 96, 97, 25}, "S&hared folder..."}},
                {"CBPromptOnExit", "CBRunOnStartup", "CBAskWhenAway", "EditAwayMinutes",
-                "ButtonOK", "ButtonCancel", "CBPromptOnExit"}},
+                "ButtonOK", "ButtonCancel", "ButtonSharedFolder", "CBPromptOnExit"}},
         Layout{"FormAbout",
                "About...",
                {273, 141},

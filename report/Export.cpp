@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "core/DurationText.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-void AppendRecord(std::string& out, std::initializer_list<std::string> fields) {
+void AppendRecord(std::string& out, const std::vector<std::string>& fields) {
     bool first = true;
     for (const std::string& f : fields) {
         if (!first) out += ',';
@@ -113,12 +114,22 @@ std::string SecondsText(double days) {
 
 std::string SessionsCsv(const Report& report) {
     std::string out;
-    AppendRecord(out, {"Project", "Begin", "End", "Seconds", "Seconds exact", "Length", "Note"});
+    // The machine's column only where several machines' sessions are in the report: a
+    // report of one machine has the columns it always had.
+    std::vector<std::string> header{"Project", "Begin", "End", "Seconds", "Seconds exact", "Length",
+                                    "Note"};
+    if (report.WithMachines) header.insert(header.begin() + 1, "Machine");
+    AppendRecord(out, header);
     for (const ReportSession& s : report.Sessions) {
-        AppendRecord(out, {report.Projects[static_cast<std::size_t>(s.Project)],
-                           IsoOffsetText(s.Begin, s.UtcBegin), IsoOffsetText(s.End, s.UtcEnd),
-                           WholeSecondsText(s.Length), ExactSecondsText(s.Length),
-                           DurationToStr(s.Length), s.Note});
+        std::vector<std::string> record{report.Projects[static_cast<std::size_t>(s.Project)],
+                                        IsoOffsetText(s.Begin, s.UtcBegin),
+                                        IsoOffsetText(s.End, s.UtcEnd),
+                                        WholeSecondsText(s.Length),
+                                        ExactSecondsText(s.Length),
+                                        DurationToStr(s.Length),
+                                        s.Note};
+        if (report.WithMachines) record.insert(record.begin() + 1, s.Machine);
+        AppendRecord(out, record);
     }
     return out;
 }
@@ -194,20 +205,22 @@ std::string IcsUtcText(double utc) {
     return DateTimeText(utc, "%04d%02d%02dT%02d%02d%02dZ");
 }
 
-std::string SessionUid(const std::string& project, TDateTime begin, int occurrence) {
+std::string SessionUid(const std::string& project, TDateTime begin, int occurrence,
+                       const std::string& machineId) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &begin, sizeof bits);
     char text[96];
     if (occurrence > 1) {
-        std::snprintf(text, sizeof text, "%016llx-%016llx-%d@veltrum",
+        std::snprintf(text, sizeof text, "%016llx-%016llx-%d@",
                       static_cast<unsigned long long>(Fnv1a(project.data(), project.size())),
                       static_cast<unsigned long long>(bits), occurrence);
     } else {
-        std::snprintf(text, sizeof text, "%016llx-%016llx@veltrum",
+        std::snprintf(text, sizeof text, "%016llx-%016llx@",
                       static_cast<unsigned long long>(Fnv1a(project.data(), project.size())),
                       static_cast<unsigned long long>(bits));
     }
-    return text;
+    // Two machines' sessions of one project that begin at the same moment stay two events.
+    return text + (machineId.empty() ? std::string() : machineId + ".") + "veltrum";
 }
 
 std::string SessionsIcs(const Report& report, double utcNow) {
@@ -217,16 +230,16 @@ std::string SessionsIcs(const Report& report, double utcNow) {
     out += FoldIcsLine("PRODID:-//Veltrum//Veltrum report//EN");
     out += FoldIcsLine("CALSCALE:GREGORIAN");
     const std::string stamp = IcsUtcText(utcNow);
-    std::map<std::pair<int, std::uint64_t>, int> seen;
+    std::map<std::tuple<int, std::uint64_t, std::string>, int> seen;
     for (const ReportSession& s : report.Sessions) {
         const std::string& name = report.Projects[static_cast<std::size_t>(s.Project)];
         std::uint64_t bits = 0;
         std::memcpy(&bits, &s.Begin, sizeof bits);
-        const int occurrence = ++seen[{s.Project, bits}];
+        const int occurrence = ++seen[{s.Project, bits, s.MachineId}];
         const std::string start = IcsUtcText(s.UtcBegin);
         const std::string end = IcsUtcText(s.UtcEnd);
         out += FoldIcsLine("BEGIN:VEVENT");
-        out += FoldIcsLine("UID:" + SessionUid(name, s.Begin, occurrence));
+        out += FoldIcsLine("UID:" + SessionUid(name, s.Begin, occurrence, s.MachineId));
         out += FoldIcsLine("DTSTAMP:" + stamp);
         out += FoldIcsLine("DTSTART:" + start);
         // DTEND must lie after DTSTART; without it the event has no length.
@@ -275,7 +288,9 @@ std::string SessionsText(const Report& report) {
     std::string out;
     for (const ReportSession& s : report.Sessions) {
         out += IsoLocalText(s.Begin) + "  " + IsoLocalText(s.End) + "  " + DurationToStr(s.Length) +
-               "  " + TerminalText(report.Projects[static_cast<std::size_t>(s.Project)]) + "\n";
+               "  " + TerminalText(report.Projects[static_cast<std::size_t>(s.Project)]);
+        if (report.WithMachines) out += "  (" + TerminalText(s.Machine) + ")";
+        out += "\n";
         // Each line of the note under its session, so no line of it looks like one.
         for (std::size_t at = 0; at < s.Note.size();) {
             const std::size_t end = std::min(s.Note.find('\n', at), s.Note.size());

@@ -35,7 +35,9 @@ std::string IcsUtcText(double utc);
 
 // A stable UID for a session: the same project and begin give the same UID in every
 // export. occurrence > 1 tells apart sessions with the same project and begin.
-std::string SessionUid(const std::string& project, TDateTime begin, int occurrence = 1);
+// machineId, where sessions of several machines are exported, keeps theirs apart.
+std::string SessionUid(const std::string& project, TDateTime begin, int occurrence = 1,
+                       const std::string& machineId = {});
 
 // A VCALENDAR with one VEVENT per session of the report: UID, DTSTAMP (utcNow),
 // DTSTART and DTEND in UTC, SUMMARY the project's name, DESCRIPTION the length and below it the

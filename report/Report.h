@@ -50,6 +50,10 @@ struct ReportSession {
     double UtcBegin = 0;  // the same instants in UTC, days since 1899-12-30
     double UtcEnd = 0;
     std::string Note;  // "" for none
+    // The machine the session was counted on (MergeProjectsByName); empty: this one, in a
+    // report of one machine.
+    std::string Machine;    // its label
+    std::string MachineId;  // its identity
 };
 
 struct Report {
@@ -64,6 +68,8 @@ struct Report {
     // length that is negative or longer than a hundred years, or a begin or length
     // that is not a finite number.
     int LeftOut = 0;
+    // The sessions of several machines (MergeProjectsByName): exports name each one's.
+    bool WithMachines = false;
 };
 
 // From the first local day that a usable session touches to the last; empty when none.

@@ -10,6 +10,7 @@
 #include "report/Report.h"
 #include "report/Timesheet.h"
 #include "storage/Options.h"
+#include "report/SharedReport.h"
 
 namespace vel {
 
@@ -18,6 +19,7 @@ namespace {
 struct Options {
     std::string Dir;
     std::optional<std::string> Project;
+    std::optional<std::string> Machine;
     std::optional<int> From, To;
     Grouping By = Grouping::Day;
     std::string Format = "text";
@@ -71,6 +73,8 @@ Options ParseOptions(const std::vector<std::string>& args, const std::string& de
             o.Dir = WithSeparator(o.Dir);
         } else if (arg == "--project") {
             o.Project = value();
+        } else if (arg == "--machine") {
+            o.Machine = value();
         } else if (arg == "--from") {
             o.From = ParseDayOption(arg, value());
         } else if (arg == "--to") {
@@ -111,6 +115,8 @@ std::string ReportToolUsage() {
            "\n"
            "  --dir DIR          the folder of the projects (default: this program's folder)\n"
            "  --project NAME     one project (default: all)\n"
+           "  --machine NAME     one machine of the shared folder, by its name or id\n"
+           "                     (default: all of them and this one)\n"
            "  --from YYYY-MM-DD  first local day (default: the first day with a session)\n"
            "  --to YYYY-MM-DD    last local day (default: the last day with a session)\n"
            "  --by day|week|month  grouping of the totals; weeks are ISO weeks (default: day)\n"
@@ -146,14 +152,38 @@ int RunReportTool(const std::vector<std::string>& args, const ReportToolContext&
         err = prefix + e.what() + "\n" + prefix + e.Detail() + "\n";
         return kToolUnreadable;
     }
+    // This machine's projects, and the other machines' when a shared folder is set.
+    const SharedFolderProjects shared = LoadSharedFolderProjects(context.Files, o.Dir);
+    const bool localChosen =
+        !o.Machine || (shared.Active && IsMachineNamed(shared.Local, *o.Machine));
+    std::vector<bool> otherChosen;
+    bool machineFound = localChosen;
+    for (const MachineOfProject& m : shared.Machines) {
+        otherChosen.push_back(!o.Machine || IsMachineNamed(m, *o.Machine));
+        machineFound = machineFound || otherChosen.back();
+    }
+    if (!machineFound) {
+        err = prefix + "no machine '" + *o.Machine + "'" +
+              (shared.Active ? " in the shared folder" : ": no shared folder is set") + "\n";
+        return kToolNoProject;
+    }
+    if (!localChosen) listed.clear();
     if (o.Project) {
         const auto it = std::find_if(listed.begin(), listed.end(),
                                      [&](const ListedProject& p) { return p.Name == *o.Project; });
-        if (it == listed.end()) {
+        bool elsewhere = false;
+        for (std::size_t p = 0; p < shared.Projects.size(); ++p) {
+            elsewhere = elsewhere || (otherChosen[p] && shared.Projects[p].Name == *o.Project);
+        }
+        if (it == listed.end() && !elsewhere) {
             err = prefix + "no project '" + *o.Project + "' in " + o.Dir + "\n";
             return kToolNoProject;
         }
-        listed = {*it};
+        if (it != listed.end()) {
+            listed = {*it};
+        } else {
+            listed.clear();
+        }
     }
 
     std::vector<LoadedProject> loaded;
@@ -169,9 +199,16 @@ int RunReportTool(const std::vector<std::string>& args, const ReportToolContext&
     }
 
     std::vector<ProjectSessions> projects;
+    std::vector<MachineOfProject> machines;
     for (const LoadedProject& p : loaded) {
         projects.push_back({p.Name, p.Sessions});
         projects.back().Notes = &p.Notes;
+        machines.push_back(shared.Local);
+    }
+    for (std::size_t p = 0; p < shared.Projects.size(); ++p) {
+        if (!otherChosen[p] || (o.Project && shared.Projects[p].Name != *o.Project)) continue;
+        projects.push_back({shared.Projects[p].Name, shared.Projects[p].Sessions});
+        machines.push_back(shared.Machines[p]);
     }
     ReportRequest request;
     request.By = o.By;
@@ -184,7 +221,8 @@ int RunReportTool(const std::vector<std::string>& args, const ReportToolContext&
             range = {o.From.value_or(o.To.value_or(0)), o.To.value_or(o.From.value_or(0))};
         request.Range = DayRange{o.From.value_or(range.FirstDay), o.To.value_or(range.LastDay)};
     }
-    const Report report = BuildReport(projects, request, context.OffsetAt);
+    Report report = BuildReport(projects, request, context.OffsetAt);
+    if (shared.Active) MergeProjectsByName(report, machines);
 
     if (timesheet) {
         const Timesheet sheet =
@@ -208,9 +246,10 @@ int RunReportTool(const std::vector<std::string>& args, const ReportToolContext&
     } else {
         out = o.Sessions ? SessionsText(report) : TotalsText(report);
     }
+    for (const std::string& message : shared.Messages) err += prefix + message + "\n";
     if (report.LeftOut > 0) {
-        err = prefix + std::to_string(report.LeftOut) +
-              " session(s) with a damaged begin or length left out\n";
+        err += prefix + std::to_string(report.LeftOut) +
+               " session(s) with a damaged begin or length left out\n";
     }
     // Only reports that show sessions carry notes; a notes file left out is told then.
     if (request.WithSessions) {

@@ -88,6 +88,8 @@ def configure(side, peer, folder):
                       ignorePerms="false", autoNormalize="true")
     ET.SubElement(node, "device", id=side["id"])
     ET.SubElement(node, "device", id=peer["id"])
+    # Missing, it reads as 0: no conflict copies at all, the later write simply wins.
+    ET.SubElement(node, "maxConflicts").text = "10"
     root.insert(0, node)
     defaults = root.find("defaults")
     if defaults is not None:

@@ -193,6 +193,9 @@ int main(int argc, char** argv) {
                              },
                              &mainForm);
                      });
+    mainForm.Tray().SetTipFooter([&shared] { return shared.StatusText(); });
+    QObject::connect(&shared, &vel::SharedFolderPresence::statusChanged, &mainForm,
+                     [&mainForm] { mainForm.Tray().RefreshTip(); });
     vel::Guarded([&shared] { shared.Apply(); }, &mainForm);
 
     const int result = app.exec();

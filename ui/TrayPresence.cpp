@@ -94,6 +94,10 @@ void TrayPresence::RefreshMenu() {
 
 void TrayPresence::RefreshTip() {
     tip_ = QString::fromStdString(TrayTip(state_ ? state_() : TrayState{}));
+    if (footer_) {
+        const QString footer = footer_();
+        if (!footer.isEmpty()) tip_ += QLatin1Char('\n') + footer;
+    }
     if (icon_ && icon_->toolTip() != tip_) icon_->setToolTip(tip_);
 }
 

@@ -71,6 +71,8 @@ public:
     QSystemTrayIcon& Icon();
 
     void SetStateSource(std::function<TrayState()> source) { state_ = std::move(source); }
+    // A last line of the tip from elsewhere (the shared folder's state); empty for none.
+    void SetTipFooter(std::function<QString()> footer) { footer_ = std::move(footer); }
     // The menu's items show these commands (captions without mnemonics, offered as
     // the command is) and trigger them; the clock's two also wait while a dialog
     // does. Until set, the items do nothing.
@@ -111,6 +113,7 @@ private:
     QString tip_;
     std::unique_ptr<QMenu> menu_;
     std::function<TrayState()> state_;
+    std::function<QString()> footer_;
     Item items_[5];
     int ticksSinceTip_ = 0;
     QPointer<QObject> exposeWatched_;  // the window's native window until its first exposure

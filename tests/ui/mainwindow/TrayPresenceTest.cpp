@@ -78,6 +78,18 @@ TEST(TrayPresenceTest, TipIsTheTitleAndThePictureFollowsTheCountingState) {
     EXPECT_EQ(QApplication::windowIcon().cacheKey(), tray.IdleIcon().cacheKey());
 }
 
+TEST(TrayPresenceTest, TheSharedFolderStateIsTheTipsLastLineWhileThereIsOne) {
+    QWidget window;
+    TrayPresence tray(&window);
+    QString footer = QStringLiteral("Shared folder: not reachable since 12:03");
+    tray.SetTipFooter([&footer] { return footer; });
+    tray.RefreshTip();
+    EXPECT_EQ(tray.Icon().toolTip(), "Veltrum\nShared folder: not reachable since 12:03");
+    footer.clear();
+    tray.RefreshTip();
+    EXPECT_EQ(tray.Icon().toolTip(), "Veltrum");
+}
+
 // Where the tray host keeps the tip (no icon drawn by Qt here), a counting
 // session's tip is renewed on every 60th tick, in the tick's own wake-up.
 TEST(TrayPresenceTest, AKeptTipIsRenewedEveryMinuteOfTicksWhileCounting) {

@@ -141,6 +141,9 @@ void ReportWindow::BuildLayout() {
         e->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
     }
 
+    machineChoice_ = new QComboBox(this);
+    machineChoice_->setObjectName(QStringLiteral("MachineChoice"));
+
     groupChoice_ = new QComboBox(this);
     groupChoice_->setObjectName(QStringLiteral("GroupChoice"));
     groupChoice_->addItems(
@@ -153,6 +156,11 @@ void ReportWindow::BuildLayout() {
     choices->addWidget(rangeChoice_, 0, 3);
     choices->addWidget(label("&Group by:", groupChoice_), 0, 4);
     choices->addWidget(groupChoice_, 0, 5);
+    machineLabel_ = label("&Machine:", machineChoice_);
+    choices->addWidget(machineLabel_, 1, 0);
+    choices->addWidget(machineChoice_, 1, 1);
+    machineLabel_->hide();
+    machineChoice_->hide();
     choices->addWidget(label("&From:", fromEdit_), 1, 2);
     choices->addWidget(fromEdit_, 1, 3);
     choices->addWidget(label("&To:", toEdit_), 1, 4);
@@ -208,7 +216,8 @@ void ReportWindow::BuildLayout() {
     NameControls(*this);
     MakeTableAccessible(*table_);
 
-    setTabOrder(projectChoice_, rangeChoice_);
+    setTabOrder(projectChoice_, machineChoice_);
+    setTabOrder(machineChoice_, rangeChoice_);
     setTabOrder(rangeChoice_, groupChoice_);
     setTabOrder(groupChoice_, fromEdit_);
     setTabOrder(fromEdit_, toEdit_);
@@ -221,6 +230,7 @@ void ReportWindow::BuildLayout() {
     setTabOrder(buttonRefresh_, buttonClose_);
 
     ConnectGuarded(projectChoice_, &QComboBox::activated, this, [this] { ShowReport(); });
+    ConnectGuarded(machineChoice_, &QComboBox::activated, this, [this] { ShowReport(); });
     ConnectGuarded(groupChoice_, &QComboBox::currentIndexChanged, this, [this] { ShowReport(); });
     ConnectGuarded(rangeChoice_, &QComboBox::currentIndexChanged, this, [this] { RangeChanged(); });
     for (QDateEdit* e : {fromEdit_, toEdit_}) {
@@ -312,6 +322,11 @@ std::vector<std::string> ReportWindow::ChosenProjects(const std::vector<std::str
     return {std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
 }
 
+bool ReportWindow::MachineChosen(const MachineOfProject& machine) const {
+    if (machineChoice_->currentIndex() <= 0) return true;
+    return machineChoice_->currentData().toString().toStdString() == machine.Id;
+}
+
 Report ReportWindow::BuildFor(bool withSessions) const {
     // One listing of the folder names every project and its file.
     std::vector<ListedProject> listed;
@@ -330,32 +345,77 @@ Report ReportWindow::BuildFor(bool withSessions) const {
     }
     std::vector<LoadedProject> loaded;
     std::vector<ProjectSessions> projects;
+    std::vector<MachineOfProject> machines;
+    const bool all = projectChoice_->currentIndex() <= 0;
     const std::vector<std::string> chosen = ChosenProjects(names);
     loaded.reserve(chosen.size());
     for (const std::string& n : chosen) {
-        const auto it = std::lower_bound(
-            listed.begin(), listed.end(), n,
-            [](const ListedProject& p, const std::string& name) { return p.Name < name; });
-        if (n == open.Name) {
-            projects.push_back(open);
-        } else if (it != listed.end() && it->Name == n) {
-            loaded.push_back(LoadProjectForReport(*it));
-            projects.push_back({loaded.back().Name, loaded.back().Sessions});
-        } else {
-            loaded.push_back(LoadProjectForReport(services_.Files, services_.AppDir, n));
-            projects.push_back({loaded.back().Name, loaded.back().Sessions});
-            projects.back().Notes = &loaded.back().Notes;
+        if (!shared_.Active || MachineChosen(shared_.Local)) {
+            const auto it = std::lower_bound(
+                listed.begin(), listed.end(), n,
+                [](const ListedProject& p, const std::string& name) { return p.Name < name; });
+            if (n == open.Name) {
+                projects.push_back(open);
+            } else if (it != listed.end() && it->Name == n) {
+                loaded.push_back(LoadProjectForReport(*it));
+                projects.push_back({loaded.back().Name, loaded.back().Sessions});
+                projects.back().Notes = &loaded.back().Notes;
+            } else if (shared_.Active) {
+                continue;  // only on another machine
+            } else {
+                loaded.push_back(LoadProjectForReport(services_.Files, services_.AppDir, n));
+                projects.push_back({loaded.back().Name, loaded.back().Sessions});
+                projects.back().Notes = &loaded.back().Notes;
+            }
+            machines.push_back(shared_.Local);
         }
+    }
+    for (std::size_t p = 0; p < shared_.Projects.size(); ++p) {
+        const LoadedProject& other = shared_.Projects[p];
+        if (!MachineChosen(shared_.Machines[p])) continue;
+        if (!all && std::find(chosen.begin(), chosen.end(), other.Name) == chosen.end()) continue;
+        projects.push_back({other.Name, other.Sessions});
+        machines.push_back(shared_.Machines[p]);
     }
     ReportRequest request;
     request.Range = ChosenRange();
     request.By = static_cast<Grouping>(std::max(0, groupChoice_->currentIndex()));
     request.WithSessions = withSessions;
-    return BuildReport(projects, request, services_.OffsetAt);
+    Report report = BuildReport(projects, request, services_.OffsetAt);
+    if (shared_.Active) MergeProjectsByName(report, machines);
+    return report;
+}
+
+void ReportWindow::FillMachineChoice() {
+    const QString kept = machineChoice_->currentData().toString();
+    machineChoice_->clear();
+    machineLabel_->setVisible(shared_.Active);
+    machineChoice_->setVisible(shared_.Active);
+    if (!shared_.Active) return;
+    machineChoice_->addItem(QStringLiteral("All machines"));
+    machineChoice_->addItem(FromBytes(shared_.Local.Label) + QStringLiteral(" (this computer)"),
+                            QString::fromStdString(shared_.Local.Id));
+    std::vector<MachineOfProject> others;
+    for (const MachineOfProject& m : shared_.Machines) {
+        if (std::none_of(others.begin(), others.end(),
+                         [&](const MachineOfProject& o) { return o.Id == m.Id; })) {
+            others.push_back(m);
+        }
+    }
+    for (const MachineOfProject& m : others) {
+        machineChoice_->addItem(FromBytes(m.Label), QString::fromStdString(m.Id));
+    }
+    const int again = kept.isEmpty() ? 0 : machineChoice_->findData(kept);
+    machineChoice_->setCurrentIndex(again >= 0 ? again : 0);
 }
 
 void ReportWindow::Refresh() {
+    shared_ = LoadSharedFolderProjects(services_.Files, services_.AppDir);
+    FillMachineChoice();
     std::vector<std::string> names = ReportableProjects(services_.Files, services_.AppDir);
+    for (const LoadedProject& other : shared_.Projects) names.push_back(other.Name);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     const ProjectSessions open =
         services_.OpenProject ? services_.OpenProject() : ProjectSessions{};
     if (!open.Name.empty() && std::find(names.begin(), names.end(), open.Name) == names.end()) {
@@ -439,6 +499,13 @@ void ReportWindow::ShowReport() {
     if (report_.LeftOut > 0) {
         total += QStringLiteral("  (%1 damaged session(s) left out)").arg(report_.LeftOut);
     }
+    if (!shared_.Messages.empty()) {
+        total += QStringLiteral("  (%1 file(s) of other machines left out)")
+                     .arg(static_cast<int>(shared_.Messages.size()));
+    }
+    QString why;
+    for (const std::string& m : shared_.Messages) why += FromBytes(m) + QLatin1Char('\n');
+    totalLabel_->setToolTip(why.trimmed());
     totalLabel_->setText(total);
 }
 

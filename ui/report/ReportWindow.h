@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "report/LocalTimeline.h"
 #include "report/Report.h"
+#include "report/SharedReport.h"
 
 class QComboBox;
 class QDateEdit;
@@ -68,6 +69,9 @@ private:
     std::vector<std::string> ChosenProjects(const std::vector<std::string>& all) const;
     Report BuildFor(bool withSessions) const;
     void FillProjectChoice(const std::vector<std::string>& names);
+    // The machines of the shared folder, shown only while one is set.
+    void FillMachineChoice();
+    bool MachineChosen(const MachineOfProject& machine) const;
     void ShowReport();
     bool Export(const QString& caption, const QString& filter, const QString& extension,
                 const std::function<std::string(const Report&)>& write, bool withSessions);
@@ -76,7 +80,10 @@ private:
     Report report_;
     bool settingRange_ = false;
 
+    SharedFolderProjects shared_;  // the other machines' projects, read at each Refresh
     QComboBox* projectChoice_ = nullptr;
+    QComboBox* machineChoice_ = nullptr;
+    QLabel* machineLabel_ = nullptr;
     QComboBox* rangeChoice_ = nullptr;
     QDateEdit* fromEdit_ = nullptr;
     QDateEdit* toEdit_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <filesystem>
 
 #include <QApplication>
 #include <QComboBox>
@@ -358,6 +359,47 @@ TEST_F(ReportWindowTest, TheFolderIsListedAsOftenForManyProjectsAsForTwo) {
     const Rows rows = Table();
     ASSERT_EQ(rows.front().size(), 2u + 40u);
     EXPECT_EQ(rows.front()[2 + 2], "Project 0");
+}
+
+// With a shared folder set, another machine's projects count beside these: a project of
+// the same name on both is one column, and "Machine" chooses one machine or all.
+TEST_F(ReportWindowTest, AnotherMachinesSessionsCountAndOneMachineCanBeChosen) {
+    TempDir shared;
+    dir.Write("options.ini",
+              "[Shared]\nFolder=" + shared.Path() + "\nMachine=00000000000000aa\nLabel=office\n");
+    std::filesystem::create_directory(shared.File("11111111111111bb"));
+    shared.Write("11111111111111bb/machine.ini", "[Machine]\nFormat=1\nLabel=laptop\n");
+    shared.Write("11111111111111bb/Beta.velp",
+                 EncodeSessions(std::vector<TSession>{{Local(2026, 12, 22, 8), Hours(3)}}));
+    shared.Write("11111111111111bb/Gamma.velp", std::string(20, 'x'));  // half-written
+    Open();
+    auto* machine = Find<QComboBox>("MachineChoice");
+    EXPECT_TRUE(machine->isVisible());
+    ASSERT_EQ(machine->count(), 3);
+    EXPECT_EQ(machine->itemText(1).toStdString(), "office (this computer)");
+    EXPECT_EQ(machine->itemText(2).toStdString(), "laptop");
+    // This week: Alpha 2 h on Monday and 1 h + 1 h across midnight, Beta 0.5 h here and 3 h
+    // on the laptop.
+    const Rows all = Table();
+    EXPECT_EQ(all.back(),
+              (std::vector<std::string>{"Total", "7h 30m 0s", "4h 0m 0s", "3h 30m 0s"}));
+    auto* total = Find<QLabel>("TotalLabel");
+    EXPECT_NE(total->text().indexOf("1 file(s) of other machines left out"), -1)
+        << total->text().toStdString();
+    EXPECT_NE(total->toolTip().indexOf("Gamma.velp"), -1) << total->toolTip().toStdString();
+
+    machine->setCurrentIndex(2);
+    emit machine->activated(2);
+    EXPECT_EQ(Table().back(), (std::vector<std::string>{"Total", "3h 0m 0s"}));
+    machine->setCurrentIndex(1);
+    emit machine->activated(1);
+    EXPECT_EQ(Table().back(),
+              (std::vector<std::string>{"Total", "4h 30m 0s", "4h 0m 0s", "0h 30m 0s"}));
+}
+
+TEST_F(ReportWindowTest, WithoutASharedFolderThereIsNoMachineChoice) {
+    Open();
+    EXPECT_FALSE(Find<QComboBox>("MachineChoice")->isVisible());
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(SharedReportTest, EverySessionOfEveryMachineCountsOnceAndHalfWrittenFiles
 
 TEST_F(SharedReportTest, TheSessionsNameTheirMachine) {
     EXPECT_EQ(Run({"--sessions", "--format", "csv"}), kToolOk);
-    EXPECT_EQ(out_.substr(0, out_.find('\n')), "Project,Machine,Begin,End,Seconds,Length\r");
+    EXPECT_EQ(out_.substr(0, out_.find('\n')), "Project,Machine,Begin,End,Seconds,Seconds exact,Length,Note\r");
     EXPECT_NE(out_.find("Alpha,office,2026-12-21T09:00:00"), std::string::npos) << out_;
     EXPECT_NE(out_.find("Alpha,laptop,2026-12-21T09:00:00"), std::string::npos) << out_;
     EXPECT_NE(out_.find(std::string("Alpha,") + kDesk + ",2026-12-23T07:00:00"), std::string::npos)
@@ -156,7 +156,7 @@ TEST_F(SharedReportTest, OneMachineOrOneProjectAcrossMachines) {
 TEST_F(SharedReportTest, WithoutASharedFolderTheReportIsAsBefore) {
     std::filesystem::remove(local_.File("options.ini"));
     EXPECT_EQ(Run({"--sessions", "--format", "csv"}), kToolOk);
-    EXPECT_EQ(out_.substr(0, out_.find('\n')), "Project,Begin,End,Seconds,Length\r");
+    EXPECT_EQ(out_.substr(0, out_.find('\n')), "Project,Begin,End,Seconds,Seconds exact,Length,Note\r");
     EXPECT_EQ(out_.find("laptop"), std::string::npos);
     EXPECT_EQ(Run({"--format", "ics"}), kToolOk);
     EXPECT_NE(out_.find("UID:" + SessionUid("Alpha", Local(2026, 12, 21, 9))), std::string::npos)

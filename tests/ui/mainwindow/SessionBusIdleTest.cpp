@@ -1,32 +1,50 @@
 // GNOME's idle monitor on a session bus of the test's own: asked without waiting,
 // answered from the last reply, and given up when the service is not there.
+#include <gtest/gtest.h>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 #include "ui/DesktopIdle.h"
 
 namespace vel::test {
 namespace {
 
-// The idle monitor's one method, answering what the test sets.
+// The idle monitor's methods, answering what the test sets: the idle time, and
+// watches for the user's return that the test fires.
 class FakeIdleMonitor final : public QDBusVirtualObject {
 public:
     std::atomic<qulonglong> IdleMs{5000};
     int Questions = 0;
+    std::vector<uint> Watches;  // ids given out
+    std::vector<uint> Removed;
+    bool RefuseWatches = false;
 
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.interface() != QLatin1String("org.gnome.Mutter.IdleMonitor") ||
-            message.member() != QLatin1String("GetIdletime")) {
-            return false;
+        if (message.interface() != QLatin1String("org.gnome.Mutter.IdleMonitor")) return false;
+        if (message.member() == QLatin1String("AddUserActiveWatch")) {
+            if (RefuseWatches) {
+                connection.send(message.createErrorReply(QDBusError::UnknownMethod, "no watches"));
+                return true;
+            }
+            Watches.push_back(static_cast<uint>(Watches.size() + 7));
+            connection.send(message.createReply(QVariant::fromValue(Watches.back())));
+            return true;
         }
+        if (message.member() == QLatin1String("RemoveWatch")) {
+            Removed.push_back(message.arguments().value(0).toUInt());
+            connection.send(message.createReply());
+            return true;
+        }
+        if (message.member() != QLatin1String("GetIdletime")) return false;
         ++Questions;
         connection.send(message.createReply(QVariant::fromValue(IdleMs.load())));
         return true;
@@ -43,13 +61,16 @@ protected:
         ASSERT_TRUE(bus_.waitForStarted(5000));
         ASSERT_TRUE(bus_.waitForReadyRead(5000));
         address_ = QString::fromUtf8(bus_.readLine()).trimmed();
-        QDBusConnection service = QDBusConnection::connectToBus(address_, QStringLiteral("monitor"));
+        QDBusConnection service =
+            QDBusConnection::connectToBus(address_, QStringLiteral("monitor"));
         ASSERT_TRUE(service.isConnected());
-        ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
-                                                  &monitor_));
+        ASSERT_TRUE(service.registerVirtualObject(
+            QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"), &monitor_));
         ASSERT_TRUE(service.registerService(QStringLiteral("org.gnome.Mutter.IdleMonitor")));
-        ASSERT_TRUE(QDBusConnection::connectToBus(address_, QStringLiteral("client")).isConnected());
-        source_ = MakeSessionBusIdleSource([] { return QDBusConnection(QStringLiteral("client")); });
+        ASSERT_TRUE(
+            QDBusConnection::connectToBus(address_, QStringLiteral("client")).isConnected());
+        source_ =
+            MakeSessionBusIdleSource([] { return QDBusConnection(QStringLiteral("client")); });
     }
     void TearDown() override {
         source_.reset();
@@ -95,6 +116,43 @@ TEST_F(SessionBusIdleTest, NoServiceMeansNoIdleTimeForGood) {
         QTest::qWait(20);
     }
     EXPECT_EQ(monitor_.Questions, asked);
+}
+
+void Fire(uint id) {
+    QDBusMessage fired = QDBusMessage::createSignal(
+        QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
+        QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("WatchFired"));
+    fired << id;
+    QDBusConnection(QStringLiteral("monitor")).send(fired);
+}
+
+TEST_F(SessionBusIdleTest, AWatchForTheReturnRingsOnceWhenItsOwnWatchFires) {
+    int rang = 0;
+    ASSERT_TRUE(source_->WatchForReturn([&] { ++rang; }));
+    QTRY_COMPARE(monitor_.Watches.size(), 1u);
+    Fire(monitor_.Watches[0] + 1);  // another program's watch
+    Fire(monitor_.Watches[0]);
+    QTRY_COMPARE(rang, 1);
+    Fire(monitor_.Watches[0]);  // fired once: no second ring
+    QTest::qWait(50);
+    EXPECT_EQ(rang, 1);
+
+    // A new watch replaces the old; ended, it is removed from the monitor.
+    ASSERT_TRUE(source_->WatchForReturn([&] { rang += 10; }));
+    QTRY_COMPARE(monitor_.Watches.size(), 2u);
+    QTest::qWait(50);  // its id has come back
+    source_->WatchForReturn({});
+    QTRY_COMPARE(monitor_.Removed, std::vector<uint>{monitor_.Watches[1]});
+    Fire(monitor_.Watches[1]);
+    QTest::qWait(50);
+    EXPECT_EQ(rang, 1);
+}
+
+TEST_F(SessionBusIdleTest, AMonitorWithoutWatchesRingsAtOnceSoTheIdleTimeIsAsked) {
+    monitor_.RefuseWatches = true;
+    int rang = 0;
+    ASSERT_TRUE(source_->WatchForReturn([&] { ++rang; }));
+    QTRY_COMPARE(rang, 1);
 }
 
 }  // namespace

@@ -77,6 +77,11 @@ answer_confirm() {
     done
 }
 
+# The user's own PATH before the install: kept as it is, unexpanded, around ours.
+user_path='C:\Tools;%USERPROFILE%\bin'
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$user_path" /f >/dev/null 2>&1 ||
+    fail "could not set the user's PATH"
+
 # --- first install, silent, with the desktop shortcut -----------------------------
 run_setup setup-1 /S /DESKTOP
 check "the silent install ends with status 0" setup_ends_well 60
@@ -107,6 +112,8 @@ check "uninstall entry: size $size_kb KB, about the folder's $files_kb KB" \
 check "uninstall entry: silent uninstall command" \
     test "$(reg_value "$uninstall_key" QuietUninstallString)" = "\"$inst_win\\uninstall.exe\" /S"
 check "the install folder is on the user's PATH" user_path_has_inst
+check "after the user's own entries, which are kept unexpanded" \
+    test "$(reg_value 'HKCU\Environment' Path)" = "$user_path;$inst_win"
 
 # The Start-menu folder as wine's explorer shows it, for a look at the shortcut.
 start_bg explorer wine explorer "$programs_win\\Veltrum"
@@ -199,6 +206,7 @@ check "the Start-menu folder and the desktop shortcut are removed" \
     eval '[ ! -e "$start_menu" ] && [ ! -e "$desktop/Veltrum.lnk" ]'
 check "the Run value is removed" eval '! reg_value "$run_key" Veltrum >/dev/null'
 check "the PATH entry is removed" eval '! user_path_has_inst'
+check "and the user's PATH is as it was" test "$(reg_value 'HKCU\Environment' Path)" = "$user_path"
 check "the project is kept, whole" eval '[ "$(file_size "$velp")" -eq 16 ] && gt $(f64_at "$velp" 8) 0'
 check "settings and options.ini are kept" test -f "$settings" -a -f "$inst/options.ini"
 check "and nothing else is left" test "$(listing "$inst")" = "Alpha.velp options.ini settings "

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One copy per folder, whatever the runtime folder: a start with another runtime
-# folder, or with one that others may write, meets the running copy's lock in the
+# folder, or with one that others may write or own, meets the running copy's lock in the
 # data folder and ends by itself, writing nothing; a runtime folder that others may
 # write is never used for the marker or the show request.
 # Usage: folder_lock.sh VELTRUM_BINARY BUILD_DIR
@@ -32,9 +32,9 @@ second_start_ends() {  # second_start_ends WHAT RUNTIME
     local pid=$APP_PID
     check "a start with $1 ends by itself within 10 s" wait_exit "$pid" 10
     check "with status 0 (is $EXIT_STATUS)" test "$EXIT_STATUS" -eq 0
-    # Qt itself warns of a runtime folder others may write; nothing else is said.
+    # Qt itself warns of a runtime folder others may write or own; nothing else is said.
     local said
-    said=$(grep -v '^QStandardPaths: wrong permissions on runtime directory' \
+    said=$(grep -Ev '^QStandardPaths: (wrong permissions on runtime directory|runtime directory .* is not owned by UID)' \
         "$E2E_TMP/veltrum-$APP_RUNS.log" || true)
     check "it wrote nothing else to its output (\"$said\")" test -z "$said"
     check "the project file untouched" \
@@ -48,6 +48,17 @@ second_start_ends "a runtime folder of its own" "$other_runtime"
 second_start_ends "a runtime folder others may write" "$open_runtime"
 check "nothing made in the open runtime folder ($(listing "$open_runtime"))" \
     test -z "$(listing "$open_runtime")"
+if [ "$(id -u)" = 0 ]; then
+    foreign_runtime="$E2E_TMP/runtime-foreign"
+    mkdir -p "$foreign_runtime"
+    chmod 700 "$foreign_runtime"
+    chown 65534 "$foreign_runtime"
+    second_start_ends "another user's runtime folder" "$foreign_runtime"
+    check "nothing made in the other user's runtime folder ($(listing "$foreign_runtime"))" \
+        test -z "$(listing "$foreign_runtime")"
+else
+    log "not root: no folder of another user can be made here; RuntimeFolderTest covers that case"
+fi
 
 activate "$first_win"
 close_and_confirm "$first_win"

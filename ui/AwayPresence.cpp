@@ -6,6 +6,7 @@
 
 #include "ui/AwayBox.h"
 #include "ui/GuardedConnect.h"
+#include "ui/ResumeWatch.h"
 #include "ui/VelMainForm.h"
 
 namespace vel {
@@ -28,6 +29,8 @@ AwayPresence::AwayPresence(TMainForm& window, const Clock& clock, FileSystem& fi
     // The idle source rang at the return: look at once, from the event loop, so the
     // box comes up without waiting for the next tick.
     watch_.SetReturnHandler([this] { QTimer::singleShot(0, this, [this] { Tick(); }); });
+    // Woken from a sleep: look now, not at the hidden clock's next tick.
+    resume_ = MakeResumeWatch([this] { QTimer::singleShot(0, this, [this] { Tick(); }); });
     ConnectGuarded(box_.data(), &AwayBox::answered, &window,
                    [this](AwayChoice choice) { Answer(choice); });
 }
@@ -45,6 +48,8 @@ void AwayPresence::SaveOptions() {
 
 void AwayPresence::Tick() {
     const bool ended = watch_.Tick();
+    // Connected once a session counts: a start that never counts asks no bus.
+    if (watch_.Detector().Observing()) resume_->Listen();
     // An absence whose end no alarm will tell is looked at every 10 seconds, even while
     // the hidden window's clock has nothing else due.
     const AwayDetector& detector = watch_.Detector();

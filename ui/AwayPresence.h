@@ -15,6 +15,7 @@
 namespace vel {
 
 class AwayBox;
+class ResumeWatch;
 class TMainForm;
 
 class AwayPresence final : public QObject {
@@ -22,8 +23,9 @@ class AwayPresence final : public QObject {
 public:
     // Reads the options (defaults when the file is missing or damaged). idle may be
     // null: only sleep is seen then.
-    AwayPresence(TMainForm& window, const Clock& clock, FileSystem& files, const std::string& appDir,
-                 FormatSettings formats, std::unique_ptr<IdleSource> idle);
+    AwayPresence(TMainForm& window, const Clock& clock, FileSystem& files,
+                 const std::string& appDir, FormatSettings formats,
+                 std::unique_ptr<IdleSource> idle);
     ~AwayPresence() override;
 
     TOptions& Options() { return options_; }
@@ -45,6 +47,7 @@ private:
     TOptions options_;
     FormatSettings formats_;
     std::unique_ptr<IdleSource> idle_;
+    std::unique_ptr<ResumeWatch> resume_;  // a wake told at once
     AwayWatch watch_;
     QPointer<AwayBox> box_;
 };

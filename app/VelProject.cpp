@@ -3,12 +3,18 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QProcess>
 #include <QTimer>
+#include <iostream>
 #include <memory>
 #include <string>
 
+#include "app/CommandClient.h"
+#include "app/CommandLine.h"
 #include "app/StartOptions.h"
+#include "control/CommandServer.h"
 #include "platform/Autostart.h"
+#include "platform/Console.h"
 #include "platform/DataFolderLock.h"
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
@@ -62,6 +68,24 @@ protected:
 
 int main(int argc, char** argv) {
     // Looked at before Qt takes its own options out of the command line.
+    const vel::CommandLine commandLine = vel::ParseCommandLine(argc, argv);
+    if (commandLine.What != vel::CommandLine::Kind::Start) {
+        // A command for the running copy: this process makes no window of its own.
+        vel::UseParentConsole();
+        vel::CommandClientServices client;
+        client.StartProgram = [](bool inTray) {
+            // Detached, and holding none of this command's standard streams: a shell
+            // that reads its output would otherwise wait for the program's end.
+            QProcess program;
+            program.setProgram(QString::fromStdString(vel::ExecutablePath()));
+            if (inTray) program.setArguments({QStringLiteral("tray")});
+            program.setStandardInputFile(QProcess::nullDevice());
+            program.setStandardOutputFile(QProcess::nullDevice());
+            program.setStandardErrorFile(QProcess::nullDevice());
+            return program.startDetached();
+        };
+        return vel::RunCommandLine(commandLine, client, std::cout, std::cerr);
+    }
     const bool startHidden = vel::StartsInTray(argc, argv);
 
     vel::InstanceMarker marker;
@@ -123,6 +147,12 @@ int main(int argc, char** argv) {
     vel::AwayPresence away(mainForm, clock, vel::DefaultFileSystem(), appDir,
                            vel::DefaultFormatSettings(), vel::MakeDesktopIdleSource());
     vel::ShowRequestWatch showRequests(&mainForm);
+    // The command line's commands, each carried out by the window's controller.
+    vel::CommandServer commands(
+        [&mainForm](const vel::CommandRequest& request) {
+            return mainForm.Control().Execute(request);
+        },
+        &mainForm);
     vel::ConnectGuarded(&showRequests, &vel::ShowRequestWatch::showRequested, &mainForm,
                         &vel::TMainForm::BringToFront);
 

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <new>
+
+#include "platform/LocalTime.h"
+#include "report/LiveSession.h"
 
 namespace vel {
 
@@ -21,7 +25,12 @@ constexpr const char* kActionNames[] = {"ActionBeginEnd", "ActionPauseContinue",
 
 SessionControl::SessionControl(FileSystem& files, const Clock& clock, const std::string& appDir,
                                QObject* parent)
-    : QObject(parent), list_(files, clock, appDir), counter_(list_, clock, *this), clock_(clock) {
+    : QObject(parent),
+      clock_(clock),
+      projects_(files, appDir),
+      list_(files, clock, appDir),
+      counter_(list_, clock, *this),
+      offsetAt_(LocalUtcOffsetSeconds) {
     list_.SetView(this);
     counter_.SetView(this);
 
@@ -123,6 +132,122 @@ void SessionControl::Toggle() {
         PauseContinue();
     else
         BeginEnd();
+}
+
+void SessionControl::BeginIn(const std::string& project) {
+    if (counter_.Running()) {
+        counter_.End();
+        CommandDone();
+    }
+    if (list_.CurrentProject() != project) {
+        list_.LoadProject(project);
+        if (host_) host_->ProjectOpened();
+    }
+    RefillGridAfter([this] { counter_.Begin(); });
+    CommandDone();
+}
+
+std::vector<std::string> SessionControl::ProjectNames() const {
+    std::vector<std::string> names = projects_.ListProjects();
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string SessionControl::FindProject(const std::string& name) const {
+    const std::vector<std::string> names = projects_.ListProjects();
+    if (std::find(names.begin(), names.end(), name) != names.end()) return name;
+    const int row = FindLastProject(names, name);
+    return row >= 0 ? names[static_cast<std::size_t>(row)] : "";
+}
+
+StatusReport SessionControl::Status() const {
+    StatusReport report;
+    report.Project = list_.CurrentProject();
+    report.State = !counter_.Running() ? "idle" : counter_.Paused() ? "paused" : "counting";
+    const ProjectSessions live = OpenProjectSessions(list_, counter_, clock_);
+    double total = 0;
+    for (std::size_t i = 0; i < live.Sessions.size(); ++i) {
+        const bool running = static_cast<int>(i) == live.RunningIndex;
+        total += running ? live.RunningLength : live.Sessions[i].SessionLength;
+    }
+    report.Total = total;
+    if (live.RunningIndex >= 0) {
+        report.Begin = live.Sessions[static_cast<std::size_t>(live.RunningIndex)].SessionBegin;
+        report.Length = live.RunningLength;
+    }
+    return report;
+}
+
+CommandReply SessionControl::Execute(const CommandRequest& request) {
+    const auto refused = [](std::string why) { return CommandReply{ReplyKind::Refused, why}; };
+    if (request.Verb == RequestVerb::Status)
+        return {ReplyKind::Done, StatusJson(Status(), offsetAt_)};
+    if (request.Verb == RequestVerb::Show) {
+        if (host_) host_->ShowWindow();
+        return {ReplyKind::Done, ""};
+    }
+    // Nothing moves under an open dialog: it is answered first.
+    if (const std::string why = host_ ? host_->Refusal() : ""; !why.empty()) return refused(why);
+    const bool open = !list_.CurrentProject().empty();
+    const bool running = counter_.Running();
+    const bool held = running && counter_.Paused();
+    try {
+        switch (request.Verb) {
+            case RequestVerb::Begin:
+                if (!request.Project.empty()) {
+                    const std::string name = FindProject(request.Project);
+                    if (name.empty())
+                        return refused("no project is called '" + request.Project + "'");
+                    if (running && name == list_.CurrentProject())
+                        return refused("a session of '" + name + "' is running already");
+                    BeginIn(name);
+                    break;
+                }
+                if (!open) return refused("no project is open");
+                if (running) return refused("a session is running already");
+                BeginEnd();
+                break;
+            case RequestVerb::End:
+                if (!running) return refused("no session is running");
+                BeginEnd();
+                break;
+            case RequestVerb::Pause:
+                if (!running) return refused("no session is running");
+                if (held) return refused("the session is paused already");
+                PauseContinue();
+                break;
+            case RequestVerb::Continue:
+                if (!held) return refused("no session is paused");
+                PauseContinue();
+                break;
+            case RequestVerb::Toggle:
+                if (!running && !open) return refused("no project is open");
+                Toggle();
+                break;
+            case RequestVerb::Quit:
+                if (const std::string why = host_ ? host_->CloseWithoutQuestion() : "";
+                    !why.empty())
+                    return {ReplyKind::Failed, why};
+                break;
+            case RequestVerb::Status:
+            case RequestVerb::Show:
+                break;
+        }
+    } catch (...) {
+        std::string why = "Unknown error";
+        try {
+            throw;
+        } catch (const std::bad_alloc&) {
+            why = "Out of memory";
+        } catch (const std::exception& e) {
+            why = e.what();
+        } catch (...) {
+        }
+        // The window's user learns of it too, without the reply waiting for the box.
+        if (host_) host_->ShowErrorLater(std::current_exception());
+        return {ReplyKind::Failed, why};
+    }
+    return {ReplyKind::Done, ""};
 }
 
 void SessionControl::CommandDone() {

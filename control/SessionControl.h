@@ -13,11 +13,14 @@
 #include <string>
 
 #include "control/CommandRules.h"
+#include "control/CommandStatus.h"
 #include "core/SessionCounter.h"
 #include "core/SessionList.h"
 #include "core/TimeRecordsView.h"
+#include "platform/CommandProtocol.h"
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
+#include "storage/ProjectDirectory.h"
 
 class QAction;
 class QTimer;
@@ -46,6 +49,17 @@ public:
     virtual bool TipKeptByHost() const { return false; }
     // The note dialog for session index of the list.
     virtual void AskNote(int index) { (void)index; }
+
+    // Why a command from outside must wait: a dialog or the away box is open; empty
+    // when nothing stands in its way.
+    virtual std::string Refusal() const { return ""; }
+    // A command opened another project: the window shows it chosen.
+    virtual void ProjectOpened() {}
+    // Brings the window to the front, a dialog that waits on it in front of that.
+    virtual void ShowWindow() {}
+    // The close step without the question; the reason when it failed (the program
+    // then runs on, as after a failed close), empty when the program may end.
+    virtual std::string CloseWithoutQuestion() { return "cannot close from here"; }
 };
 
 class SessionControl final : public QObject, public TimeRecordsView, private TickTimer {
@@ -89,6 +103,26 @@ public:
     void PauseContinue();
     // Begins when idle, pauses while counting, continues while held.
     void Toggle();
+    // Begins a session in project, ending (and saving) a running one first and
+    // opening project when another is open. Throws as the clock and the list do: a
+    // failed end leaves that session running, a failed open leaves the earlier
+    // project open and idle.
+    void BeginIn(const std::string& project);
+    // The project of that name, letter case aside when no name matches exactly;
+    // empty when there is none.
+    std::string FindProject(const std::string& name) const;
+    // The projects, sorted by name, the open one included.
+    std::vector<std::string> ProjectNames() const;
+
+    // A command from outside (the command line): done, refused and why (nothing
+    // changed), or failed and why (the state the counter describes; the error is
+    // shown in the window too). While the host says a dialog waits only status and
+    // show are carried out.
+    CommandReply Execute(const CommandRequest& request);
+    // The open project and the clock as they stand now, lengths up to this moment.
+    StatusReport Status() const;
+    // How far from UTC the local clock is: the system's rules unless a test says.
+    void SetOffsetAt(OffsetAt offsetAt) { offsetAt_ = std::move(offsetAt); }
 
     // The timer's handler: it returns at once even when the tick fails, the error
     // going to the host's ShowErrorLater.
@@ -123,13 +157,15 @@ private:
     void CommandDone();
     void Trigger(Command command);
 
+    const Clock& clock_;
+    ProjectDirectory projects_;
     SessionList list_;
     SessionCounter counter_;
+    OffsetAt offsetAt_;
     QTimer* timer_ = nullptr;
     QAction* actions_[7] = {};
     TimeRecordsView* view_ = nullptr;
     ControlHost* host_ = nullptr;
-    const Clock& clock_;
     bool hidden_ = false;
     std::optional<std::chrono::milliseconds> wakeWithin_;
 };

@@ -786,6 +786,30 @@ void TMainForm::FormClose() {
     FillSessionGrid();
 }
 
+std::string TMainForm::Refusal() const {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return "";
+    return modal->objectName() == QLatin1String("AwayBox") ? "the away box is open"
+                                                           : "a dialog is open";
+}
+
+std::string TMainForm::CloseWithoutQuestion() {
+    // The close step as the close box runs it, its error told to the one who asked
+    // and shown here once the answer has gone.
+    try {
+        FormClose();
+    } catch (const std::exception& e) {
+        ShowErrorBoxLater(ExceptionMessage(e));
+        return ExceptionMessage(e);
+    } catch (...) {
+        ShowErrorBoxLater("Unknown error");
+        return "Unknown error";
+    }
+    hide();
+    emit formClosed();
+    return "";
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (inCloseEvent_) {
         event->ignore();

@@ -185,6 +185,10 @@ private:
     void Quit() override { close(); }
     bool TipKeptByHost() const override;
     void AskNote(int index) override;
+    std::string Refusal() const override;
+    void ProjectOpened() override { SelectOpenProjectRow(); }
+    void ShowWindow() override { BringToFront(); }
+    std::string CloseWithoutQuestion() override;
 
     // The user's choice in the project list; a project that fails to open leaves
     // the earlier one open and selected.

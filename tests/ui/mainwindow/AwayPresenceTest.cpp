@@ -245,6 +245,11 @@ TEST_F(AwayPresenceTest, TheBoxComesUpWhileTheWindowIsHiddenInTheTrayAndTheTrayW
     EXPECT_TRUE(form->Tray().ActionShowHide->isEnabled());
     form->Tray().ActionPauseContinue->trigger();
     EXPECT_TRUE(form->Counter().Counting());
+    // So do the commands of the command line, with the reason.
+    const CommandReply refused = form->Control().Execute({RequestVerb::Pause, ""});
+    EXPECT_EQ(refused.Kind, ReplyKind::Refused);
+    EXPECT_EQ(refused.Text, "the away box is open");
+    EXPECT_TRUE(form->Counter().Counting());
     form->Tray().ActionShowHide->trigger();
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(Box().isVisible());

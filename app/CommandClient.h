@@ -1,0 +1,27 @@
+#pragma once
+// The command line's side of the channel: sends the command to the running copy and
+// turns its answer into output and an exit status.
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace vel {
+
+struct CommandClientServices {
+    // Starts the program, in the tray or shown; false when it could not be started.
+    std::function<bool(bool inTray)> StartProgram;
+    std::string Dir;  // where the channel is: empty, the user's runtime folder
+    int ReplyTimeoutMs = 10000;
+    int StartTimeoutMs = 20000;  // how long a started copy may take to listen
+};
+
+// Runs a Command, Help, Version or Usage line; returns the exit status. Replies and
+// status go to out, reasons to err. When no copy runs, begin and toggle start one in
+// the tray and show one shown, then send the command; the others end with 3.
+int RunCommandLine(const CommandLine& line, const CommandClientServices& services,
+                   std::ostream& out, std::ostream& err);
+
+}  // namespace vel

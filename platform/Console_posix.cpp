@@ -1,0 +1,7 @@
+#include "platform/Console.h"
+
+namespace vel {
+
+void UseParentConsole() {}
+
+}  // namespace vel

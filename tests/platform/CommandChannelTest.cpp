@@ -1,0 +1,149 @@
+// The command channel's POSIX socket: owner-only, answered only for this user, the
+// client's outcomes when nobody listens, when the copy answers and when it does not.
+#include "platform/CommandChannel.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+#include "platform/CommandProtocol.h"
+#include "tests/support/TempDir.h"
+
+namespace vel {
+namespace {
+
+constexpr const char* kSocket = "veltrum-commands";
+
+// Waits (without a time limit of its own: the test's client has one) for a client.
+std::unique_ptr<CommandConnection> AcceptOne(CommandListener& listener) {
+    for (;;) {
+        pollfd ready{static_cast<int>(listener.NativeHandle()), POLLIN, 0};
+        if (::poll(&ready, 1, 10000) <= 0) return nullptr;
+        if (auto connection = listener.Accept()) return connection;
+    }
+}
+
+std::string ReadLine(CommandConnection& connection) {
+    std::string bytes;
+    for (int round = 0; round < 1000 && bytes.find('\n') == std::string::npos; ++round) {
+        pollfd ready{static_cast<int>(connection.NativeHandle()), POLLIN, 0};
+        ::poll(&ready, 1, 10000);
+        if (connection.Read(bytes, 4096) == CommandConnection::ReadState::Closed) break;
+    }
+    return bytes;
+}
+
+TEST(CommandChannelTest, TheSocketIsTheOwnersAloneAndGoesWithTheListener) {
+    test::TempDir dir;
+    {
+        CommandListener listener(dir.Path());
+        ASSERT_TRUE(listener.Listening());
+        struct stat st {};
+        ASSERT_EQ(::lstat(dir.File(kSocket).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISSOCK(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+    }
+    EXPECT_FALSE(dir.Exists(kSocket));
+}
+
+TEST(CommandChannelTest, NobodyListeningIsNotRunningAndALeftoverSocketIsReplaced) {
+    test::TempDir dir;
+    std::string reply;
+    EXPECT_EQ(SendCommandLine("status\n", reply, 1000, dir.Path()), SendOutcome::NotRunning);
+
+    // A crashed copy's socket: bound, then its process gone without removing it.
+    const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, dir.File(kSocket).c_str());
+    ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(stale);
+    EXPECT_EQ(SendCommandLine("status\n", reply, 1000, dir.Path()), SendOutcome::NotRunning);
+    CommandListener listener(dir.Path());
+    EXPECT_TRUE(listener.Listening());
+}
+
+TEST(CommandChannelTest, ARequestGetsItsReplyLine) {
+    test::TempDir dir;
+    CommandListener listener(dir.Path());
+    ASSERT_TRUE(listener.Listening());
+    std::string reply;
+    SendOutcome outcome{};
+    std::thread client(
+        [&] { outcome = SendCommandLine("begin Alpha\n", reply, 10000, dir.Path()); });
+    std::unique_ptr<CommandConnection> connection = AcceptOne(listener);
+    ASSERT_TRUE(connection);
+    EXPECT_EQ(ReadLine(*connection), "begin Alpha\n");
+    EXPECT_TRUE(connection->Send("ok\n"));
+    client.join();
+    EXPECT_EQ(outcome, SendOutcome::Replied);
+    EXPECT_EQ(reply, "ok");
+}
+
+TEST(CommandChannelTest, ACopyThatNeverAnswersIsNoAnswerAfterTheTimeLimit) {
+    test::TempDir dir;
+    CommandListener listener(dir.Path());
+    std::string reply;
+    // Taken into the backlog and never read.
+    EXPECT_EQ(SendCommandLine("status\n", reply, 50, dir.Path()), SendOutcome::NoAnswer);
+}
+
+TEST(CommandChannelTest, AReplyCutOffIsNoAnswer) {
+    test::TempDir dir;
+    CommandListener listener(dir.Path());
+    std::string reply;
+    SendOutcome outcome{};
+    std::thread client([&] { outcome = SendCommandLine("status\n", reply, 10000, dir.Path()); });
+    std::unique_ptr<CommandConnection> connection = AcceptOne(listener);
+    ASSERT_TRUE(connection);
+    connection->Send("ok {\"state\"");
+    connection.reset();
+    client.join();
+    EXPECT_EQ(outcome, SendOutcome::NoAnswer);
+}
+
+TEST(CommandChannelTest, AnotherUsersClientIsClosedUnanswered) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "connecting as another user needs root to change user";
+    }
+    test::TempDir dir;
+    CommandListener listener(dir.Path());
+    ASSERT_TRUE(listener.Listening());
+    // Opened up for the test, so that only the kernel's credentials stand in the way.
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir.File(kSocket).c_str(), 0777), 0);
+    const std::string path = dir.File(kSocket);
+    const pid_t stranger = ::fork();
+    ASSERT_GE(stranger, 0);
+    if (stranger == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, path.c_str());
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(11);
+        ::send(fd, "quit\n", 5, MSG_NOSIGNAL);
+        char byte;
+        // Closed without a word (its request unread, so the kernel may call it a
+        // reset): no reply byte comes.
+        ::_exit(::recv(fd, &byte, 1, 0) <= 0 ? 0 : 12);
+    }
+    pollfd ready{static_cast<int>(listener.NativeHandle()), POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 10000), 1);
+    EXPECT_EQ(listener.Accept(), nullptr);
+    int status = -1;
+    ASSERT_EQ(::waitpid(stranger, &status, 0), stranger);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace vel

@@ -1,0 +1,88 @@
+// The command line told apart: commands with their arguments, bad usage, and every
+// other command line starting the program as before.
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+namespace vel {
+namespace {
+
+struct LineCase {
+    const char* What;
+    std::vector<const char*> Arguments;  // after the program's own name
+    CommandLine::Kind Kind;
+    RequestVerb Verb = RequestVerb::Status;
+    const char* Project = "";
+    bool Json = false;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.What;
+}
+
+using K = CommandLine::Kind;
+using V = RequestVerb;
+
+const LineCase kLines[] = {
+    {"nothing", {}, K::Start},
+    {"tray", {"tray"}, K::Start},
+    {"Tray in capitals", {"Tray"}, K::Start},
+    {"a Qt option", {"-platform", "offscreen"}, K::Start},
+    {"a file", {"notes.txt"}, K::Start},
+    {"begin", {"begin"}, K::Command, V::Begin},
+    {"begin a project", {"begin", "Big job"}, K::Command, V::Begin, "Big job"},
+    {"end", {"end"}, K::Command, V::End},
+    {"pause", {"pause"}, K::Command, V::Pause},
+    {"continue", {"continue"}, K::Command, V::Continue},
+    {"toggle", {"toggle"}, K::Command, V::Toggle},
+    {"show", {"show"}, K::Command, V::Show},
+    {"quit", {"quit"}, K::Command, V::Quit},
+    {"status", {"status"}, K::Command, V::Status},
+    {"status as JSON", {"status", "--json"}, K::Command, V::Status, "", true},
+    {"help", {"--help"}, K::Help},
+    {"short help", {"-h"}, K::Help},
+    {"version", {"--version"}, K::Version},
+    {"begin two projects", {"begin", "A", "B"}, K::Usage},
+    {"begin an empty name", {"begin", ""}, K::Usage},
+    {"begin a name with a line break", {"begin", "A\nB"}, K::Usage},
+    {"end with an argument", {"end", "now"}, K::Usage},
+    {"status in another form", {"status", "--xml"}, K::Usage},
+    {"status twice JSON", {"status", "--json", "--json"}, K::Usage},
+    {"version with more", {"--version", "x"}, K::Usage},
+    {"help with more", {"--help", "begin"}, K::Usage},
+};
+
+class CommandLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineTest, CommandsAndTheirArguments) {
+    const LineCase& c = GetParam();
+    std::vector<const char*> argv = {"/opt/veltrum/veltrum"};
+    argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());
+    const int argc = static_cast<int>(argv.size());
+    argv.push_back(nullptr);
+    const CommandLine line = ParseCommandLine(argc, argv.data());
+    EXPECT_EQ(line.What, c.Kind);
+    if (c.Kind == K::Usage) EXPECT_FALSE(line.Error.empty());
+    if (c.Kind != K::Command) return;
+    EXPECT_EQ(line.Request.Verb, c.Verb);
+    EXPECT_EQ(line.Request.Project, c.Project);
+    EXPECT_EQ(line.Json, c.Json);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommandLineTest, testing::ValuesIn(kLines));
+
+TEST(StatusTextTest, ALineForEachFieldAndNothingAfterTheColonWhereNull) {
+    EXPECT_EQ(StatusText("{\"project\":\"Alpha\",\"state\":\"counting\",\"begin\":"
+                         "\"2026-12-31T23:10:05+01:00\",\"length\":\"0h 1m 5s\","
+                         "\"length_seconds\":65,\"total\":\"2h 0m 0s\",\"total_seconds\":7200}"),
+              "Project: Alpha\nState: counting\nSession begin: 2026-12-31T23:10:05+01:00\n"
+              "Session length: 0h 1m 5s\nProject total: 2h 0m 0s\n");
+    EXPECT_EQ(StatusText("{\"project\":null,\"state\":\"idle\",\"begin\":null}"),
+              "Project: \nState: idle\nSession begin: \nSession length: \nProject total: \n");
+}
+
+}  // namespace
+}  // namespace vel

@@ -11,7 +11,8 @@ namespace vel {
 namespace {
 
 bool StartsWhenNotRunning(RequestVerb verb) {
-    return verb == RequestVerb::Begin || verb == RequestVerb::Toggle || verb == RequestVerb::Show;
+    return verb == RequestVerb::Begin || verb == RequestVerb::Toggle || verb == RequestVerb::Show ||
+           verb == RequestVerb::Report;
 }
 
 // Sends, and once a copy has been started, keeps trying until it listens.

@@ -19,8 +19,8 @@ struct CommandClientServices {
 };
 
 // Runs a Command, Help, Version or Usage line; returns the exit status. Replies and
-// status go to out, reasons to err. When no copy runs, begin and toggle start one in
-// the tray and show one shown, then send the command; the others end with 3.
+// status go to out, reasons to err. When no copy runs, begin, toggle and report start
+// one in the tray and show one shown, then send the command; the others end with 3.
 int RunCommandLine(const CommandLine& line, const CommandClientServices& services,
                    std::ostream& out, std::ostream& err);
 

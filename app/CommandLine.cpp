@@ -66,11 +66,12 @@ std::string UsageText() {
            "  continue         continue the paused session\n"
            "  toggle           begin when idle, pause while counting, continue when paused\n"
            "  show             show the main window\n"
+           "  report           open the report window\n"
            "  quit             save and end the program, without asking\n"
            "  status [--json]  the open project, the state, the session and the total\n"
            "  --help, --version\n"
            "\n"
-           "begin, toggle and show start the program when no copy runs.\n"
+           "begin, toggle, show and report start the program when no copy runs.\n"
            "Exit status: 0 done, 1 refused (the reason on standard error), 2 bad usage,\n"
            "3 not running.\n";
 }

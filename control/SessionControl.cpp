@@ -224,6 +224,9 @@ CommandReply SessionControl::Execute(const CommandRequest& request) {
                 if (!running && !open) return refused("no project is open");
                 Toggle();
                 break;
+            case RequestVerb::Report:
+                if (host_) host_->ShowReport();
+                break;
             case RequestVerb::Quit:
                 if (const std::string why = host_ ? host_->CloseWithoutQuestion() : "";
                     !why.empty())

@@ -48,10 +48,10 @@ private:
 
 enum class SendOutcome { Replied, NotRunning, NoAnswer };
 
-// Sends one request line to the copy listening in dir and waits at most timeoutMs
-// for its reply line (without its '\n'). NotRunning: nobody listens there; NoAnswer:
-// the copy took the request but gave no whole reply in time, or the one listening
-// is not this user.
+// Sends one request line to the copy listening in dir (Windows: a channel named after dir) and
+// waits at most timeoutMs for its reply line (without its '\n'). NotRunning: nobody listens there;
+// NoAnswer: the copy took the request but gave no whole reply in time, or the one listening is not
+// this user.
 SendOutcome SendCommandLine(const std::string& request, std::string& reply, int timeoutMs,
                             const std::string& dir = "");
 

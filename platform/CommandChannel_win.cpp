@@ -4,8 +4,9 @@
 // (a pipe of that name made earlier by someone else leaves us not listening), and
 // the client checks that the server is this user before it says anything.
 
-#include <sddl.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <sddl.h>
 
 #include <chrono>
 #include <vector>
@@ -49,13 +50,18 @@ std::wstring SidText(PSID sid) {
     return result;
 }
 
-std::wstring PipeName() {
+// dir, when given (tests), names a channel of its own beside the program's.
+std::wstring PipeName(const std::string& dir) {
     std::vector<unsigned char> user = ProcessUser(::GetCurrentProcess());
     const std::wstring sid = SidText(SidOf(user));
     if (sid.empty()) return L"";
     DWORD session = 0;
     ::ProcessIdToSessionId(::GetCurrentProcessId(), &session);
-    return L"\\\\.\\pipe\\veltrum-commands-" + std::to_wstring(session) + L"-" + sid;
+    std::wstring name = L"\\\\.\\pipe\\veltrum-commands-" + std::to_wstring(session) + L"-" + sid;
+    if (!dir.empty()) name += L"-";
+    for (char c : dir)
+        name += c == '\\' || c == ':' || c == '/' ? L'_' : wchar_t(static_cast<unsigned char>(c));
+    return name;
 }
 
 // The server at the other end of a client's pipe runs as this user.
@@ -165,6 +171,13 @@ struct CommandListener::State {
 
     // A new instance, waiting for its client.
     bool Listen() {
+        // A pipe of that name that is there already is not ours to serve beside.
+        // FILE_FLAG_FIRST_PIPE_INSTANCE says so too; this also holds where that flag
+        // is not enforced (wine).
+        if (First && (::WaitNamedPipeW(Name.c_str(), NMPWAIT_NOWAIT) ||
+                      ::GetLastError() != ERROR_FILE_NOT_FOUND)) {
+            return false;
+        }
         SECURITY_ATTRIBUTES attributes{sizeof attributes, Security, FALSE};
         const DWORD open =
             PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (First ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0);
@@ -189,8 +202,8 @@ struct CommandListener::State {
     }
 };
 
-CommandListener::CommandListener(const std::string&) : state_(std::make_unique<State>()) {
-    state_->Name = PipeName();
+CommandListener::CommandListener(const std::string& dir) : state_(std::make_unique<State>()) {
+    state_->Name = PipeName(dir);
     std::vector<unsigned char> user = ProcessUser(::GetCurrentProcess());
     const std::wstring sid = SidText(SidOf(user));
     if (state_->Name.empty() || sid.empty()) return;
@@ -245,9 +258,9 @@ std::unique_ptr<CommandConnection> CommandListener::Accept() {
 }
 
 SendOutcome SendCommandLine(const std::string& request, std::string& reply, int timeoutMs,
-                            const std::string&) {
+                            const std::string& dir) {
     reply.clear();
-    const std::wstring name = PipeName();
+    const std::wstring name = PipeName(dir);
     if (name.empty()) return SendOutcome::NotRunning;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const auto left = [&deadline] {

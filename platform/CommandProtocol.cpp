@@ -15,7 +15,8 @@ constexpr VerbSpelling kVerbs[] = {
     {RequestVerb::Begin, "begin"},   {RequestVerb::End, "end"},
     {RequestVerb::Pause, "pause"},   {RequestVerb::Continue, "continue"},
     {RequestVerb::Toggle, "toggle"}, {RequestVerb::Show, "show"},
-    {RequestVerb::Quit, "quit"},     {RequestVerb::Status, "status"},
+    {RequestVerb::Report, "report"}, {RequestVerb::Quit, "quit"},
+    {RequestVerb::Status, "status"},
 };
 
 constexpr std::string_view kReplyWords[] = {"ok", "refused", "error"};

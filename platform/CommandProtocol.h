@@ -10,7 +10,7 @@
 
 namespace vel {
 
-enum class RequestVerb { Begin, End, Pause, Continue, Toggle, Show, Quit, Status };
+enum class RequestVerb { Begin, End, Pause, Continue, Toggle, Show, Report, Quit, Status };
 
 struct CommandRequest {
     RequestVerb Verb = RequestVerb::Status;

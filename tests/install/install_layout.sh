@@ -27,6 +27,18 @@ check "the executable" test -x "$app"
 check "the link in bin/ leads to it" test "$(readlink -f "$prefix/bin/veltrum")" = "$(readlink -f "$app")"
 check "the desktop entry" test -f "$entry"
 
+# The launcher's and the taskbar's actions, each a command to the running copy.
+check "the entry lists its actions" grep -qx 'Actions=Begin;Pause;End;Report;' "$entry"
+for pair in Begin:begin Pause:pause End:end Report:report; do
+    exec_line=$(awk -v section="[Desktop Action ${pair%%:*}]" \
+        '$0 == section { inside = 1; next } /^\[/ { inside = 0 } inside && /^Exec=/' "$entry")
+    check "the ${pair%%:*} action runs veltrum ${pair#*:}" \
+        test "$exec_line" = "Exec=\"$app\" ${pair#*:}"
+done
+if command -v desktop-file-validate >/dev/null; then
+    check "the entry is a valid desktop entry" desktop-file-validate "$entry"
+fi
+
 icon=$(sed -n 's/^Icon=//p' "$entry")
 check "the entry names an icon by theme name, not a path" \
     eval '[ -n "$icon" ] && [ "${icon#*/}" = "$icon" ]'

@@ -31,6 +31,7 @@ const RequestCase kRequests[] = {
     {"Continue", "continue", true, RequestVerb::Continue},
     {"Toggle", "toggle", true, RequestVerb::Toggle},
     {"Show", "show", true, RequestVerb::Show},
+    {"Report", "report", true, RequestVerb::Report},
     {"Quit", "quit", true, RequestVerb::Quit},
     {"Status", "status", true, RequestVerb::Status},
     {"Empty", "", false},
@@ -57,7 +58,9 @@ TEST_P(RequestParseTest, ParsesGoodLinesAndRefusesTheRest) {
     ASSERT_EQ(parsed.has_value(), c.Good);
     if (!c.Good) return;
     EXPECT_EQ(parsed->Verb, c.Verb);
-    if (std::string(c.Name) != "LongestName") EXPECT_EQ(parsed->Project, c.Project);
+    if (std::string(c.Name) != "LongestName") {
+        EXPECT_EQ(parsed->Project, c.Project);
+    }
     // What parses is sent back the same way.
     EXPECT_EQ(EncodeRequest(*parsed), c.Line + "\n");
 }

@@ -39,6 +39,7 @@ const LineCase kLines[] = {
     {"continue", {"continue"}, K::Command, V::Continue},
     {"toggle", {"toggle"}, K::Command, V::Toggle},
     {"show", {"show"}, K::Command, V::Show},
+    {"report", {"report"}, K::Command, V::Report},
     {"quit", {"quit"}, K::Command, V::Quit},
     {"status", {"status"}, K::Command, V::Status},
     {"status as JSON", {"status", "--json"}, K::Command, V::Status, "", true},
@@ -65,7 +66,9 @@ TEST_P(CommandLineTest, CommandsAndTheirArguments) {
     argv.push_back(nullptr);
     const CommandLine line = ParseCommandLine(argc, argv.data());
     EXPECT_EQ(line.What, c.Kind);
-    if (c.Kind == K::Usage) EXPECT_FALSE(line.Error.empty());
+    if (c.Kind == K::Usage) {
+        EXPECT_FALSE(line.Error.empty());
+    }
     if (c.Kind != K::Command) return;
     EXPECT_EQ(line.Request.Verb, c.Verb);
     EXPECT_EQ(line.Request.Project, c.Project);

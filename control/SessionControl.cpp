@@ -106,8 +106,13 @@ void SessionControl::Trigger(Command command) {
         run();
 }
 
+void SessionControl::CatchUp() {
+    if (hidden_ && counter_.Counting()) counter_.Tick();
+}
+
 void SessionControl::BeginEnd() {
     if (counter_.Running()) {
+        CatchUp();
         counter_.End();
     } else {
         if (list_.CurrentProject().empty()) return;
@@ -136,6 +141,7 @@ void SessionControl::Toggle() {
 
 void SessionControl::BeginIn(const std::string& project) {
     if (counter_.Running()) {
+        CatchUp();
         counter_.End();
         CommandDone();
     }

@@ -103,6 +103,10 @@ public:
     void PauseContinue();
     // Begins when idle, pauses while counting, continues while held.
     void Toggle();
+    // Hidden, ticks wait for what is due: before a session is ended or the project
+    // saved for good, its length is brought up to now as a shown clock's last tick
+    // would have. Throws as a tick does.
+    void CatchUp();
     // Begins a session in project, ending (and saving) a running one first and
     // opening project when another is open. Throws as the clock and the list do: a
     // failed end leaves that session running, a failed open leaves the earlier

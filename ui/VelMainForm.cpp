@@ -777,6 +777,7 @@ void TMainForm::SaveProjectAndSettings() {
 }
 
 void TMainForm::FormClose() {
+    control_.CatchUp();
     SaveProjectAndSettings();
     // Only once both are on disk: a failure above leaves the list, its count and
     // the clock as they were, and the window open.

@@ -204,6 +204,25 @@ TEST_F(SessionControlTest, WindowCommandsGoToTheHostAndShowHideFollowsTheWindow)
     EXPECT_EQ(host_.Calls, (std::vector<std::string>{"ToggleWindow", "ShowReport", "Quit"}));
 }
 
+// Hidden, the clock wakes only when something is due; an end in between still
+// stores the length up to the end, not that of the last tick.
+TEST_F(SessionControlTest, AnEndWhileHiddenStoresTheLengthUpToTheEnd) {
+    control_.List().LoadProject("Alpha");
+    control_.SetWindowHidden(true);
+    control_.ActionBeginEnd()->trigger();
+    clock_.AdvanceSeconds(5);  // no tick was due
+    control_.ActionBeginEnd()->trigger();
+    ASSERT_EQ(Stored().size(), 1u);
+    EXPECT_NEAR(Stored()[0].SessionLength, 5 * kOneSecond, 1e-6);
+
+    dir_.Write("Beta.velp", "");
+    control_.ActionBeginEnd()->trigger();
+    clock_.AdvanceSeconds(7);
+    control_.BeginIn("Beta");
+    ASSERT_EQ(Stored().size(), 2u);
+    EXPECT_NEAR(Stored()[1].SessionLength, 7 * kOneSecond, 1e-6);
+}
+
 TEST_F(SessionControlTest, WithoutAHostTheCommandsStillRun) {
     SessionControl bare(fs_, clock_, dir_.Path());
     bare.List().LoadProject("Alpha");

@@ -82,6 +82,13 @@ public:
 
     // The absence still going on, if the idle time shows one.
     std::optional<double> OpenSince() const { return openSince_; }
+    // When an absence could next have grown past the threshold, if nothing is open:
+    // a caller that ticks seldom looks then, or an absence only a little longer than
+    // the threshold could end unseen between two looks.
+    std::optional<double> NextLook() const {
+        if (!observing_ || !enabled_ || !idle_ || openSince_) return std::nullopt;
+        return nextQuery_;
+    }
     // The idle source rings at the end of the open absence: it need not be asked.
     bool WatchingForReturn() const { return watching_; }
     int IdleQueries() const { return idleQueries_; }

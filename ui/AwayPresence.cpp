@@ -1,7 +1,9 @@
 #include "ui/AwayPresence.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <optional>
 
 #include "ui/AwayBox.h"
@@ -50,12 +52,18 @@ void AwayPresence::Tick() {
     const bool ended = watch_.Tick();
     // Connected once a session counts: a start that never counts asks no bus.
     if (watch_.Detector().Observing()) resume_->Listen();
-    // An absence whose end no alarm will tell is looked at every 10 seconds, even while
-    // the hidden window's clock has nothing else due.
+    // The hidden window's clock looks when an absence could begin, and every 10 seconds
+    // at an absence whose end no alarm will tell, even with nothing else due.
     const AwayDetector& detector = watch_.Detector();
-    window_.Control().SetWakeWithin(detector.OpenSince() && !detector.WatchingForReturn()
-                                        ? std::optional(std::chrono::milliseconds(10'000))
-                                        : std::nullopt);
+    std::optional<std::chrono::milliseconds> within;
+    if (detector.OpenSince() && !detector.WatchingForReturn())
+        within = std::chrono::milliseconds(10'000);
+    if (const std::optional<double> look = detector.NextLook()) {
+        const double now = std::chrono::duration<double>(clock_.Steady()).count();
+        within = std::chrono::milliseconds(
+            std::max<long long>(1, std::llround((*look - now) * 1000) + 1));
+    }
+    window_.Control().SetWakeWithin(within);
     if (!box_) return;
     if (ended && !box_->isVisible()) ShowFirstWaiting();
     // Counting stopped while the box waited: nothing is left to ask about.

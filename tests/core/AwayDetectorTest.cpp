@@ -347,6 +347,27 @@ TEST(AwayDetector, WithARingingSourceAnOpenAbsenceCostsNoQuestionUntilTheReturn)
     EXPECT_FALSE(idle.Rang) << "a stop ends the watch";
 }
 
+TEST(AwayDetector, TellsWhenAnAbsenceCouldNextBeginSoASeldomTickLooksThen) {
+    ScriptedIdle idle;
+    idle.Inputs = {0, 100, 1300};
+    AwayDetector detector(&idle);
+    detector.SetThreshold(true, 600);
+    detector.Start(0);
+    EXPECT_EQ(detector.NextLook(), 600.0);
+    idle.Now = 650;
+    detector.Observe(650);  // the input at 100: nobody can be away before 700
+    EXPECT_EQ(detector.NextLook(), 700.0);
+    idle.Now = 700;
+    detector.Observe(700);
+    EXPECT_EQ(detector.NextLook(), std::nullopt) << "open: the return is what matters now";
+    idle.Now = 1300;
+    EXPECT_TRUE(detector.Observe(1300));
+    EXPECT_EQ(detector.NextLook(), 1900.0);
+    detector.SetThreshold(false, 600);
+    EXPECT_EQ(detector.NextLook(), std::nullopt);
+    EXPECT_EQ(AwayDetector(nullptr).NextLook(), std::nullopt) << "no idle time, nothing to look at";
+}
+
 TEST(AwayDetector, AsksTheIdleTimeOnlyWhenAnAbsenceCouldHaveGrownPastTheThreshold) {
     int queries = 0;
     RunCase(kCases[0], &queries);  // 3000 ticks of a busy user

@@ -153,6 +153,21 @@ TEST_F(AwayPresenceTest, ARingAtTheReturnBringsTheBoxUpBeforeTheNextTick) {
               "You were away from 12:01 to 12:16 (0h 15m 1s).");
 }
 
+TEST_F(AwayPresenceTest, HiddenTheClockLooksWhenAnAbsenceCouldBegin) {
+    Click("ButtonBeginEnd");
+    Tick(60);
+    Tick(570, false);  // no input since 12:01:00: away from 12:11:00 at the earliest
+    form->hide();
+    away_->Tick();
+    EXPECT_NEAR(form->Timer()->interval(), 30'001, 2) << "not at the autosave a minute on";
+    // Open and no alarm to tell its end: a look every 10 s.
+    Tick(31, false);
+    ASSERT_TRUE(away_->Watch().Detector().OpenSince());
+    EXPECT_LE(form->Timer()->interval(), 10'000);
+    Tick(10, false);  // past the autosave: now the 10 s alone
+    EXPECT_EQ(form->Timer()->interval(), 10'000);
+}
+
 TEST_F(AwayPresenceTest, ASuspendIsAskedAboutAtWakingAndASecondAbsenceWaitsItsTurn) {
     Click("ButtonBeginEnd");
     Tick(60);

@@ -8,7 +8,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -151,7 +150,7 @@ private:
 
 void EnsureGuiApplication() {
     if (QGuiApplication::instance()) return;
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "veltrum-report";
     static char* argv[] = {name, nullptr};

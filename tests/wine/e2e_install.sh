@@ -179,8 +179,9 @@ report=$(wine cmd /c 'cd /d C:\ && veltrum-report --sessions --format csv' 2>"$E
     tr -d '\r') || true
 log "veltrum-report printed: $report"
 check "veltrum-report, called by name, prints the Alpha session" \
-    eval 'grep -qE "^Alpha,[0-9T:-]+,[0-9T:-]+,[0-9.]+," <<<"$report"'
-reported=$(grep "^Alpha," <<<"$report" | cut -d, -f4)
+    eval 'grep -qE "^Alpha,[0-9T:+-]+,[0-9T:+-]+,[0-9]+,[0-9.]+," <<<"$report"'
+# The exact seconds (the fifth field; the fourth is whole seconds).
+reported=$(grep "^Alpha," <<<"$report" | cut -d, -f5)
 check "with the length the close saved ($reported s, the file's $seconds s)" \
     between "$reported" "$(awk -v s="$seconds" 'BEGIN { print s - 0.01 }')" \
     "$(awk -v s="$seconds" 'BEGIN { print s + 0.01 }')"

@@ -26,7 +26,8 @@ for path in sys.argv[1:]:
 PY
 cp "$tool" "$folder/veltrum-report.exe"
 windows() { local p="Z:${1//\//\\}"; printf '%s' "$p"; }
-want_csv="$name,2026-12-21T09:00:00,2026-12-21T10:30:00,5400,1h 30m 0s"
+# wine runs in UTC here: the offset is +00:00; no note, so the last field is empty.
+want_csv="$name,2026-12-21T09:00:00+00:00,2026-12-21T10:30:00+00:00,5400,5400.000,1h 30m 0s,"
 fail=0
 check() {
     local what=$1 want=$2

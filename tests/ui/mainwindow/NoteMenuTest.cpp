@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <bit>
 
 #include "core/NotesFile.h"
 #include "core/ProjectFile.h"
@@ -35,11 +36,24 @@ protected:
     QAbstractItemView* Grid() const { return Find<SessionGridView>("GridSessions"); }
     QMenu* GridMenu() const { return form->findChild<QMenu*>(QStringLiteral("SessionGridMenu")); }
 
-    // The next note dialog gets text typed over its own and OK (or Cancel).
-    void AnswerNoteDialog(const QString& text, bool ok = true) {
-        QTimer::singleShot(0, [this, text, ok] {
+    // The next note dialog gets text typed over its own and OK (or Cancel); the
+    // answer waits until Open() is about to open it, so no event handled before
+    // (a click that selects a row) takes it early.
+    void AnswerNoteDialog(const QString& text, bool ok = true) { next_ = {text, ok}; }
+    void Open(QAction* action) {
+        Answer(next_.first, next_.second, 200);
+        action->trigger();
+    }
+    // Answers the note dialog once it is the modal window; systems differ in how
+    // many turns of the event loop that takes.
+    void Answer(const QString& text, bool ok, int turnsLeft) {
+        QTimer::singleShot(0, [this, text, ok, turnsLeft] {
             auto* dialog = qobject_cast<NoteDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog || !dialog->isVisible()) {
+                if (turnsLeft > 0) return Answer(text, ok, turnsLeft - 1);
+                ADD_FAILURE() << "no note dialog";
+                return;
+            }
             shownWith.push_back(dialog->EditNote->toPlainText().toStdString());
             dialog->EditNote->selectAll();
             // Typed line by line: a line break is the Return key.
@@ -52,6 +66,7 @@ protected:
             QTest::mouseClick(ok ? dialog->ButtonOK : dialog->ButtonCancel, Qt::LeftButton);
         });
     }
+    std::pair<QString, bool> next_;
 
     // The context menu as the event of that reason opens it; its "Note…" chosen.
     void NoteFromGridMenu(QContextMenuEvent::Reason reason, int row) {
@@ -72,7 +87,7 @@ protected:
         ASSERT_EQ(actions.size(), 1);
         EXPECT_EQ(actions[0]->text(), QStringLiteral("Note\u2026"));
         GridMenu()->hide();
-        actions[0]->trigger();
+        Open(actions[0]);
     }
 
     std::string Tooltip(int row) const {
@@ -82,40 +97,54 @@ protected:
     std::vector<std::string> shownWith;
 };
 
-TEST_F(NoteMenuTest, TheGridsMenuNotesTheSessionOfItsRowByMouseAndByKeyboard) {
+// One dialog a test: each starts from a window of its own.
+TEST_F(NoteMenuTest, ARightClickNotesTheSessionOfItsRowAndSavesItAtOnce) {
     AnswerNoteDialog(QStringLiteral("fixed the login form"));
     NoteFromGridMenu(QContextMenuEvent::Mouse, 2);
-    AnswerNoteDialog(QStringLiteral("<b>not bold</b> & more"));
-    NoteFromGridMenu(QContextMenuEvent::Keyboard, 0);
-    ASSERT_EQ(shownWith, (std::vector<std::string>{"", ""}));
+    ASSERT_EQ(shownWith, (std::vector<std::string>{""}));
     EXPECT_EQ(form->List().Note(2), "fixed the login form");
-    EXPECT_EQ(form->List().Note(0), "<b>not bold</b> & more");
     EXPECT_EQ(form->List().Note(1), "");
     // The right click selected its row.
-    EXPECT_EQ(SelectedGridRow(), 0);
-
-    // Shown as typed, markup and all.
+    EXPECT_EQ(SelectedGridRow(), 2);
     EXPECT_NE(Tooltip(2).find("fixed the login form"), std::string::npos) << Tooltip(2);
-    EXPECT_NE(Tooltip(0).find("&lt;b&gt;not bold&lt;/b&gt; &amp; more"), std::string::npos)
-        << Tooltip(0);
     EXPECT_EQ(Tooltip(1), "");
-
     // Saved at once, beside a project file that is the same bytes as before.
     const std::vector<NoteRecord> saved = DecodeNotes(dir.Read("Work.velnotes"));
-    ASSERT_EQ(saved.size(), 2u);
-    EXPECT_EQ(saved[1].Text, "fixed the login form");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].Text, "fixed the login form");
     EXPECT_EQ(dir.Read("Work.velp"), EncodeSessions(kThree));
+}
 
-    // The dialog opens over the note; Cancel keeps it.
+TEST_F(NoteMenuTest, TheMenuKeyNotesTheSelectedRowAndTheTooltipShowsItAsTyped) {
+    AnswerNoteDialog(QStringLiteral("<b>not bold</b> & more"));
+    NoteFromGridMenu(QContextMenuEvent::Keyboard, 0);
+    ASSERT_EQ(shownWith, (std::vector<std::string>{""}));
+    EXPECT_EQ(form->List().Note(0), "<b>not bold</b> & more");
+    EXPECT_NE(Tooltip(0).find("&lt;b&gt;not bold&lt;/b&gt; &amp; more"), std::string::npos)
+        << Tooltip(0);
+}
+
+class NotedMenuTest : public NoteMenuTest {
+protected:
+    void SetUp() override {
+        dir.Write("Work.velnotes",
+                  EncodeNotes({{std::bit_cast<std::uint64_t>(kThree[2].SessionBegin), 0, "kept"}}));
+        NoteMenuTest::SetUp();
+    }
+};
+
+TEST_F(NotedMenuTest, TheDialogOpensOverTheNoteAndCancelKeepsIt) {
     AnswerNoteDialog(QStringLiteral("changed my mind"), false);
     NoteFromGridMenu(QContextMenuEvent::Keyboard, 2);
-    EXPECT_EQ(shownWith.back(), "fixed the login form");
-    EXPECT_EQ(form->List().Note(2), "fixed the login form");
-    // An empty note removes it.
+    EXPECT_EQ(shownWith, (std::vector<std::string>{"kept"}));
+    EXPECT_EQ(form->List().Note(2), "kept");
+}
+
+TEST_F(NotedMenuTest, AnEmptyNoteRemovesItFromTheFile) {
     AnswerNoteDialog(QString());
     NoteFromGridMenu(QContextMenuEvent::Keyboard, 2);
     EXPECT_EQ(form->List().Note(2), "");
-    EXPECT_EQ(DecodeNotes(dir.Read("Work.velnotes")).size(), 1u);
+    EXPECT_TRUE(DecodeNotes(dir.Read("Work.velnotes")).empty());
 }
 
 TEST_F(NoteMenuTest, TheNoteDialogTakesAThousandCharactersAndNoMore) {
@@ -145,7 +174,7 @@ TEST_F(NoteMenuTest, TheTrayOffersTheRunningSessionsNoteOnlyWhileOneRuns) {
     EXPECT_EQ(tray.ActionNote->text(), QStringLiteral("Note for this session\u2026"));
 
     AnswerNoteDialog(QStringLiteral("counting\nwith two lines"));
-    tray.ActionNote->trigger();
+    Open(tray.ActionNote);
     ASSERT_EQ(shownWith.size(), 1u);
     const int running = form->Counter().CurrentIndex();
     EXPECT_EQ(running, 3);

@@ -92,6 +92,12 @@ void SessionCounter::HoldSince(SteadyTime from) {
     ShowCommandDone();
 }
 
+double SessionCounter::LengthNow() const {
+    if (!running_) return 0;
+    if (paused_) return lengthBeforeSegment_;
+    return SteadyToDays(clock_.Steady() - segmentSteadyStart_) + lengthBeforeSegment_;
+}
+
 void SessionCounter::Tick() {
     if (!Counting() || currentIndex_ < 0 || currentIndex_ >= list_.SessionCount()) return;
     const SteadyTime now = clock_.Steady();

@@ -36,6 +36,9 @@ public:
     double LengthBeforeSegment() const { return lengthBeforeSegment_; }
     // The steady reading the counting stretch began at (begin, continue).
     SteadyTime SegmentSteadyStart() const { return segmentSteadyStart_; }
+    // The running session's length now, as the next tick will set it (held: the
+    // length at the pause), whenever the last tick was; 0 when idle. Changes nothing.
+    double LengthNow() const;
     // Changes with every Begin: tells one running session from the next.
     unsigned SessionSerial() const { return sessionSerial_; }
 

@@ -861,10 +861,8 @@ void TMainForm::TrayCommands() {
         state.Paused = counter_.Paused();
         state.WindowShown = isVisible();
         state.DialogWaits = QApplication::activeModalWidget() != nullptr;
-        const int index = counter_.CurrentIndex();
-        if (state.Running && index >= 0 && index < list_.SessionCount())
-            state.Length =
-                DurationToStr(list_.Sessions()[static_cast<std::size_t>(index)].SessionLength);
+        // From the clock, not the last tick: hidden, that may be a minute old.
+        if (state.Running) state.Length = DurationToStr(counter_.LengthNow());
         return state;
     });
 }

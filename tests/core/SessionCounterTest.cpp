@@ -99,6 +99,20 @@ TEST_F(SessionCounterTest, BeginThreeTicksEndStoresOneMoreSessionOfThreeSeconds)
     EXPECT_EQ(view_.Calls, expected);
 }
 
+TEST_F(SessionCounterTest, TheLengthNowComesFromTheClockNotTheLastTick) {
+    EXPECT_EQ(counter_.LengthNow(), 0);
+    counter_.Begin();
+    TickFor(10);
+    time_.AdvanceSeconds(45);  // hidden: no tick was due
+    EXPECT_NEAR(counter_.LengthNow(), 55 * kOneSecond, kNear);
+    EXPECT_NEAR(RunningLength(), 10 * kOneSecond, kNear) << "nothing changed by asking";
+    counter_.Pause();
+    time_.AdvanceSeconds(300);
+    EXPECT_NEAR(counter_.LengthNow(), 55 * kOneSecond, kNear) << "held time does not count";
+    counter_.End();
+    EXPECT_EQ(counter_.LengthNow(), 0);
+}
+
 TEST_F(SessionCounterTest, HeldTimeIsNotCounted) {
     counter_.Begin();
     TickFor(9);

@@ -50,18 +50,27 @@
 namespace {
 
 // A quit that comes from outside (the session manager's end of the desktop
-// session) ends the loop without closing the windows: the answer to the session
-// manager's request has written the files by then. The program's own ways out
-// call exit() directly.
+// session, a quit the system hands Qt) ends the loop without closing the windows.
+// What the close step writes is written first, without a question and without a box:
+// after the end of the session's answer that writes the files once more, up to date,
+// and any other such quit loses nothing. The program's own ways out call exit() directly.
 class QuitWithoutClosing final : public QObject {
+public:
+    void WriteFirst(vel::TMainForm* form) { form_ = form; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-            QCoreApplication::exit(0);
+            int status = 0;
+            if (form_) status = vel::WriteForQuit(*form_);
+            QCoreApplication::exit(status);
             return true;
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    vel::TMainForm* form_ = nullptr;
 };
 
 }  // namespace
@@ -164,6 +173,7 @@ int main(int argc, char** argv) {
     // A signal that asks the program to end (SIGTERM, SIGINT, SIGHUP) writes the same.
     vel::SignalWatch endSignals;
     vel::ConnectEndOnSignal(endSignals, mainForm);
+    quitFilter.WriteFirst(&mainForm);
 
     if (!startHidden) {
         mainForm.show();

@@ -52,4 +52,5 @@ if [ "${VEL_WIN_E2E:-1}" = 1 ]; then
     bash tests/wine/e2e_session.sh dist/veltrum-windows-x64.zip "$linux"
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
     bash tests/wine/e2e_install.sh dist/veltrum-setup-x64.exe "$linux" "$version"
+    bash tests/wine/e2e_session_end.sh dist/veltrum-windows-x64.zip "$linux"
 fi

@@ -12,6 +12,20 @@
 
 namespace vel {
 
+int WriteForQuit(TMainForm& form) {
+    try {
+        // The last second counted too, not only up to the last tick.
+        if (form.Counter().Counting()) form.Counter().Tick();
+        form.SaveProjectAndSettings();
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "veltrum: %s\n", ExceptionMessage(e).c_str());
+    } catch (...) {
+        std::fprintf(stderr, "veltrum: Unknown error\n");
+    }
+    return 1;
+}
+
 void ConnectEndOnSignal(SignalWatch& watch, TMainForm& form, std::function<void(int)> quit) {
     if (watch.ReadFd() < 0) return;
     if (!quit) quit = [](int status) { QCoreApplication::exit(status); };
@@ -20,18 +34,7 @@ void ConnectEndOnSignal(SignalWatch& watch, TMainForm& form, std::function<void(
         // Once: a second signal from now on ends the process at once.
         notifier->setEnabled(false);
         watch.Take();
-        int status = 0;
-        try {
-            // The last second counted too, not only up to the last tick.
-            if (form.Counter().Counting()) form.Counter().Tick();
-            form.SaveProjectAndSettings();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "veltrum: %s\n", ExceptionMessage(e).c_str());
-            status = 1;
-        } catch (...) {
-            std::fprintf(stderr, "veltrum: Unknown error\n");
-            status = 1;
-        }
+        const int status = WriteForQuit(form);
         quit(status);
     });
 }

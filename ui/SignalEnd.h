@@ -16,6 +16,11 @@ class TMainForm;
 // brought up to this moment first. quit ends the program with a status (by default
 // every loop ends, a modal dialog's too, and the program with the outer one). Does
 // nothing when the watch watches nothing.
+// What the signal's answer does before it quits: a counting session brought up to
+// this moment, the open project and the settings written; a failure goes to the
+// standard error. Returns the status to quit with: 0, or 1 after a failure.
+int WriteForQuit(TMainForm& form);
+
 void ConnectEndOnSignal(SignalWatch& watch, TMainForm& form, std::function<void(int)> quit = {});
 
 }  // namespace vel

@@ -73,6 +73,7 @@ void FaultyFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBy
 
 std::unique_ptr<FileHold> FaultyFileSystem::HoldTarget(const std::string& path) {
     ++ReplaceCalls;
+    if (OnReplace) OnReplace(path);
     if (FailCreates) throw EFCreateError(path);
     return FileSystemWrapper::HoldTarget(path);
 }
@@ -94,6 +95,7 @@ bool FaultyFileSystem::RenameNoReplace(const std::string& from, const std::strin
 
 std::unique_ptr<PatchableFile> FaultyFileSystem::OpenForPatch(const std::string& path) {
     ++ReplaceCalls;
+    if (OnReplace) OnReplace(path);
     if (FailCreates) throw EFCreateError(path);
     auto file = FileSystemWrapper::OpenForPatch(path);
     if (!file) return nullptr;

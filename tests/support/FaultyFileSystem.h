@@ -1,6 +1,7 @@
 #pragma once
 // A file system (the real one unless told otherwise) with faults that a test switches on.
 
+#include <functional>
 #include <string>
 
 #include "tests/support/FileSystemWrapper.h"
@@ -22,6 +23,8 @@ public:
     bool FailRenames = false;
     bool FailDeletes = false;
     int ReplaceCalls = 0;  // saves begun (each holds or opens its target first)
+    // Called with the target as each save begins, to look at the world meanwhile.
+    std::function<void(const std::string&)> OnReplace;
 
     void ReadFileInto(const std::string& path, std::uint64_t maxBytes, std::uint64_t blockSize,
                       const std::function<char*(std::size_t)>& destination) override;

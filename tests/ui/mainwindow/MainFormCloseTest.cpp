@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/ShutdownBlock.h"
 #include "platform/SignalWatch.h"
 #include "storage/Settings.h"
 #include "tests/ui/mainwindow/MainFormFixture.h"
@@ -91,21 +92,28 @@ TEST_F(MainFormCloseTest, EndOfSessionAsksTheQuestionOnly) {
     EXPECT_TRUE(SettingsUnchanged());
 }
 
-// Log-off or shut-down: the question at most once, and then what the close step
-// writes, while the window, the list and the clock carry on (the end may be called off).
+// Log-off or shut-down: the question at most once, and what the close step writes,
+// before the question where the system does not wait for it (Windows), else after it;
+// the window, the list and the clock carry on (the end may be called off).
 TEST_F(MainFormCloseTest, EndOfSessionWritesAsTheCloseStepDoes) {
     struct Case {
         const char* what;
+        bool writeFirst;
         bool promptOnExit;
         bool mayInteract;
         const char* answer;  // nullptr: no question expected
-        bool ends;           // the session may end, and the files are written
+        bool ends;           // the session may end
+        bool written;        // the files are written
     };
     const Case cases[] = {
-        {"no prompt", false, true, nullptr, true},
-        {"prompt answered Yes", true, true, "ButtonYes", true},
-        {"prompt answered No", true, true, "ButtonNo", false},
-        {"prompt, but the session manager allows no question", true, false, nullptr, true},
+        {"no prompt", false, false, true, nullptr, true, true},
+        {"prompt answered Yes", false, true, true, "ButtonYes", true, true},
+        {"prompt answered No", false, true, true, "ButtonNo", false, false},
+        {"prompt, but the session manager allows no question", false, true, false, nullptr, true,
+         true},
+        {"written first, no prompt", true, false, true, nullptr, true, true},
+        {"written first, prompt answered Yes", true, true, true, "ButtonYes", true, true},
+        {"written first, prompt answered No", true, true, true, "ButtonNo", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,16 +127,25 @@ TEST_F(MainFormCloseTest, EndOfSessionWritesAsTheCloseStepDoes) {
         if (c.answer) boxes.Answer(c.answer);
 
         int interactAsked = 0;
-        const bool ends = AnswerEndOfDesktopSession(*form, [&] {
-            ++interactAsked;
-            return c.mayInteract;
-        });
+        std::string projectWhenAsked;
+        const bool ends = AnswerEndOfDesktopSession(
+            *form,
+            [&] {
+                ++interactAsked;
+                projectWhenAsked = dir.Read("Alpha.velp");
+                return c.mayInteract;
+            },
+            c.writeFirst);
 
         EXPECT_EQ(ends, c.ends);
         EXPECT_EQ(interactAsked, c.promptOnExit ? 1 : 0);  // never asked for without need
         EXPECT_EQ(boxes.Names(),
                   c.answer ? std::vector<std::string>{"ConfirmBox"} : std::vector<std::string>{});
-        if (c.ends) {
+        if (c.promptOnExit) {
+            // What was on the disk when the question came.
+            EXPECT_EQ(projectWhenAsked == projectBefore, !c.writeFirst);
+        }
+        if (c.written) {
             const std::vector<TSession> stored = ReadProject("Alpha");
             ASSERT_EQ(stored.size(), 2u);
             EXPECT_NEAR(stored[1].SessionLength * 86400, 5, 1e-3);  // the last tick's length
@@ -146,6 +163,36 @@ TEST_F(MainFormCloseTest, EndOfSessionWritesAsTheCloseStepDoes) {
         form.reset();
     }
 }
+
+#ifdef _WIN32
+// While the end of the session writes, the system is told why the program holds it up.
+TEST_F(MainFormCloseTest, TheEndOfSessionSaysWhyItWaitsWhileItWrites) {
+    Open(true);
+    Click("ButtonBeginEnd");
+    const auto window = static_cast<std::uintptr_t>(form->winId());
+    {
+        const ShutdownBlock probe(window, "probe");
+        if (!probe.Shown()) GTEST_SKIP() << "this system takes no reason for holding up its end";
+    }
+    std::vector<std::string> reasons;
+    files.OnReplace = [&](const std::string&) { reasons.push_back(ShutdownBlockReasonOf(window)); };
+    std::string reasonAtTheQuestion = "not asked";
+    boxes.Answer("ButtonYes");
+    EXPECT_TRUE(AnswerEndOfDesktopSession(
+        *form,
+        [&] {
+            reasonAtTheQuestion = ShutdownBlockReasonOf(window);
+            return true;
+        },
+        true));
+    // The project and the settings (at least), each written while the reason was told,
+    // and the reason taken back before the question.
+    EXPECT_GE(reasons.size(), 2u);
+    for (const std::string& reason : reasons) EXPECT_EQ(reason, kSavingReason);
+    EXPECT_EQ(reasonAtTheQuestion, "");
+}
+
+#endif
 
 TEST_F(MainFormCloseTest, AFailedWriteAtTheEndOfSessionIsShownAndTheEndGoesOn) {
     Open(false);

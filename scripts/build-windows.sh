@@ -87,6 +87,8 @@ stage="$build/dist/veltrum"
 rm -rf "$stage"
 mkdir -p "$stage/platforms" "$stage/styles" dist
 cp "$build/veltrum.exe" "$build/veltrum-report.exe" "$stage/"
+# The report tool opens it for --format pdf only.
+cp "$build/veltrum-pdf.dll" "$stage/"
 # Windows' own line ends, so that any editor shows them as lines.
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 sed 's/$/\r/' THIRD-PARTY-NOTICES.txt >"$stage/THIRD-PARTY-NOTICES.txt"
@@ -102,7 +104,8 @@ find_dll() {
     done
     return 1
 }
-queue=("$stage/veltrum.exe" "$stage/veltrum-report.exe" "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll")
+queue=("$stage/veltrum.exe" "$stage/veltrum-report.exe" "$stage/veltrum-pdf.dll"
+       "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll")
 while ((${#queue[@]})); do
     file=${queue[0]}
     queue=("${queue[@]:1}")

@@ -150,7 +150,11 @@ private:
 
 void EnsureGuiApplication() {
     if (QGuiApplication::instance()) return;
+#ifndef Q_OS_WIN
+    // No display needed. Windows has a desktop in every session, and its package
+    // carries the windows platform only.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     static int argc = 1;
     static char name[] = "veltrum-report";
     static char* argv[] = {name, nullptr};

@@ -58,10 +58,12 @@ void AwayPresence::Tick() {
     std::optional<std::chrono::milliseconds> within;
     if (detector.OpenSince() && !detector.WatchingForReturn())
         within = std::chrono::milliseconds(10'000);
-    if (const std::optional<double> look = detector.NextLook()) {
-        const double now = std::chrono::duration<double>(clock_.Steady()).count();
-        within = std::chrono::milliseconds(
-            std::max<long long>(1, std::llround((*look - now) * 1000) + 1));
+    const double now = std::chrono::duration<double>(clock_.Steady()).count();
+    // A look already due was made at this tick; one still due after it means the idle
+    // time could not be told (a bus service gone): the autosave's wake will ask again.
+    if (const std::optional<double> look = detector.NextLook(); look && *look > now) {
+        const auto ms = std::chrono::milliseconds(std::llround((*look - now) * 1000) + 1);
+        within = within ? std::min(*within, ms) : ms;
     }
     window_.Control().SetWakeWithin(within);
     if (!box_) return;

@@ -168,6 +168,19 @@ TEST_F(AwayPresenceTest, HiddenTheClockLooksWhenAnAbsenceCouldBegin) {
     EXPECT_EQ(form->Timer()->interval(), 10'000);
 }
 
+TEST_F(AwayPresenceTest, HiddenAnIdleTimeThatCannotBeToldWakesNothingMore) {
+    Click("ButtonBeginEnd");
+    idle_->Seconds.reset();  // the service went away
+    for (int i = 0; i < 700; ++i) {
+        clock.AdvanceSeconds(1);
+        form->TimerTimer();
+        away_->Tick();
+    }
+    form->hide();
+    away_->Tick();
+    EXPECT_GT(form->Timer()->interval(), 1'000) << "no look that is always due";
+}
+
 TEST_F(AwayPresenceTest, ASuspendIsAskedAboutAtWakingAndASecondAbsenceWaitsItsTurn) {
     Click("ButtonBeginEnd");
     Tick(60);

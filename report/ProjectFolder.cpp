@@ -52,7 +52,7 @@ std::vector<std::string> ReportableProjects(FileSystem& fs, const std::string& d
     return names;
 }
 
-LoadedProject LoadProjectForReport(const ListedProject& listed) {
+LoadedProject LoadProjectForReport(const ListedProject& listed, bool wholeRecordsOnly) {
     LoadedProject project;
     project.Name = listed.Name;
     std::size_t bytes = 0;
@@ -68,6 +68,9 @@ LoadedProject LoadProjectForReport(const ListedProject& listed) {
         project.Sessions.resize(n / kRecordSize + 1);
         return reinterpret_cast<char*>(project.Sessions.data());
     });
+    if (wholeRecordsOnly && bytes % kRecordSize != 0) {
+        throw EReadError(listed.File, "The file ends inside a session: it may be being written");
+    }
     project.Sessions.resize(bytes / kRecordSize);
     // The notes file is the project's name with its own extension, beside it.
     const std::string notesFile =

@@ -47,8 +47,9 @@ std::vector<std::string> ReportableProjects(FileSystem& fs, const std::string& d
 // Throws EFOpenError with the file's path when it cannot be read, and EReadError
 // ("The file is larger than ...") for a file of more records than the program opens,
 // before any memory is taken for it. The notes file beside it is read too; it never
-// fails the load.
-LoadedProject LoadProjectForReport(const ListedProject& project);
+// fails the load. With wholeRecordsOnly, a file that ends inside a record (half written by
+// a careless writer) is refused with EReadError instead of read less its last bytes.
+LoadedProject LoadProjectForReport(const ListedProject& project, bool wholeRecordsOnly = false);
 
 // The same for a name, resolved on its own (Name.VELP too). Throws EFOpenError for a
 // name that names no file of the folder.

@@ -208,6 +208,7 @@ int RunReportTool(const std::vector<std::string>& args, const ReportToolContext&
     for (std::size_t p = 0; p < shared.Projects.size(); ++p) {
         if (!otherChosen[p] || (o.Project && shared.Projects[p].Name != *o.Project)) continue;
         projects.push_back({shared.Projects[p].Name, shared.Projects[p].Sessions});
+        projects.back().Notes = &shared.Projects[p].Notes;
         machines.push_back(shared.Machines[p]);
     }
     ReportRequest request;

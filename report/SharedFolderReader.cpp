@@ -98,18 +98,9 @@ SharedFolderListing ListOtherMachines(FileSystem& fs, const std::string& shared,
 }
 
 LoadedProject LoadOtherMachineProject(const OtherMachine& machine, std::size_t index) {
-    LoadedProject project;
-    project.Name = machine.Projects.at(index);
-    const std::string path = machine.Dir + machine.Files.at(index);
-    std::size_t bytes = 0;
-    ReadFileShared(path, [&](std::size_t n) {
-        bytes = n;
-        project.Sessions.resize(n / kRecordSize + 1);
-        return reinterpret_cast<char*>(project.Sessions.data());
-    });
-    if (bytes % kRecordSize != 0) throw EFOpenError(path);
-    project.Sessions.resize(bytes / kRecordSize);
-    return project;
+    // Its notes come along from the copy of the notes file beside it.
+    return LoadProjectForReport(
+        ListedProject{machine.Projects.at(index), machine.Dir + machine.Files.at(index)}, true);
 }
 
 }  // namespace vel

@@ -33,9 +33,10 @@ struct SharedFolderListing {
 SharedFolderListing ListOtherMachines(FileSystem& fs, const std::string& shared,
                                       const std::string& ownId);
 
-// One project of another machine, whole records only. A file whose size is not a whole
-// number of records (being written by a careless engine, or damaged) is refused: throws
-// EFOpenError with the file's path, which the caller reports and leaves out.
+// One project of another machine with its notes, whole records only. A file whose size is
+// not a whole number of records (being written by a careless engine, or damaged) is
+// refused: throws EReadError with the file's path and why, which the caller reports and
+// leaves out; EFOpenError when it cannot be read.
 LoadedProject LoadOtherMachineProject(const OtherMachine& machine, std::size_t project);
 
 }  // namespace vel

@@ -24,8 +24,10 @@ SharedFolderProjects LoadSharedFolderProjects(FileSystem& fs, const std::string&
                 result.Projects.push_back(LoadOtherMachineProject(machine, p));
                 result.Machines.push_back({machine.Label, machine.Id});
             } catch (const Exception& e) {
-                result.Messages.push_back("Left out, from the machine " + machine.Label + ": " +
-                                          e.what());
+                std::string message =
+                    "Left out, from the machine " + machine.Label + ": " + e.what();
+                if (!e.Detail().empty()) message += " (" + e.Detail() + ")";
+                result.Messages.push_back(message);
             }
         }
     }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
+#include "core/NotesFile.h"
 #include "core/ProjectFile.h"
 #include "report/Export.h"
 #include "report/MachineMerge.h"
@@ -118,7 +120,8 @@ TEST_F(SharedReportTest, EverySessionOfEveryMachineCountsOnceAndHalfWrittenFiles
 
 TEST_F(SharedReportTest, TheSessionsNameTheirMachine) {
     EXPECT_EQ(Run({"--sessions", "--format", "csv"}), kToolOk);
-    EXPECT_EQ(out_.substr(0, out_.find('\n')), "Project,Machine,Begin,End,Seconds,Seconds exact,Length,Note\r");
+    EXPECT_EQ(out_.substr(0, out_.find('\n')),
+              "Project,Machine,Begin,End,Seconds,Seconds exact,Length,Note\r");
     EXPECT_NE(out_.find("Alpha,office,2026-12-21T09:00:00"), std::string::npos) << out_;
     EXPECT_NE(out_.find("Alpha,laptop,2026-12-21T09:00:00"), std::string::npos) << out_;
     EXPECT_NE(out_.find(std::string("Alpha,") + kDesk + ",2026-12-23T07:00:00"), std::string::npos)
@@ -134,6 +137,16 @@ TEST_F(SharedReportTest, TheSessionsNameTheirMachine) {
     EXPECT_NE(uidOffice, uidLaptop);
     EXPECT_NE(out_.find("UID:" + uidOffice), std::string::npos) << out_;
     EXPECT_NE(out_.find("UID:" + uidLaptop), std::string::npos) << out_;
+}
+
+TEST_F(SharedReportTest, AnotherMachinesNotesComeWithItsSessions) {
+    const TDateTime begin = Local(2026, 12, 22, 8);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &begin, sizeof bits);
+    shared_.Write(std::string(kLaptop) + "/Beta.velnotes",
+                  EncodeNotes({NoteRecord{bits, 0, "fixed the login form"}}));
+    EXPECT_EQ(Run({"--sessions", "--format", "csv", "--project", "Beta"}), kToolOk);
+    EXPECT_NE(out_.find(",fixed the login form"), std::string::npos) << out_;
 }
 
 TEST_F(SharedReportTest, OneMachineOrOneProjectAcrossMachines) {
@@ -156,7 +169,8 @@ TEST_F(SharedReportTest, OneMachineOrOneProjectAcrossMachines) {
 TEST_F(SharedReportTest, WithoutASharedFolderTheReportIsAsBefore) {
     std::filesystem::remove(local_.File("options.ini"));
     EXPECT_EQ(Run({"--sessions", "--format", "csv"}), kToolOk);
-    EXPECT_EQ(out_.substr(0, out_.find('\n')), "Project,Begin,End,Seconds,Seconds exact,Length,Note\r");
+    EXPECT_EQ(out_.substr(0, out_.find('\n')),
+              "Project,Begin,End,Seconds,Seconds exact,Length,Note\r");
     EXPECT_EQ(out_.find("laptop"), std::string::npos);
     EXPECT_EQ(Run({"--format", "ics"}), kToolOk);
     EXPECT_NE(out_.find("UID:" + SessionUid("Alpha", Local(2026, 12, 21, 9))), std::string::npos)

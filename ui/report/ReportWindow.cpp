@@ -375,6 +375,7 @@ Report ReportWindow::BuildFor(bool withSessions) const {
         if (!MachineChosen(shared_.Machines[p])) continue;
         if (!all && std::find(chosen.begin(), chosen.end(), other.Name) == chosen.end()) continue;
         projects.push_back({other.Name, other.Sessions});
+        projects.back().Notes = &other.Notes;
         machines.push_back(shared_.Machines[p]);
     }
     ReportRequest request;

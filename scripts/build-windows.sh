@@ -75,7 +75,7 @@ cmake -S . -B "$build" -G Ninja \
     -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DVEL_BENCH=OFF
-cmake --build "$build" -j "$jobs" --target veltrum veltrum-report
+cmake --build "$build" -j "$jobs" --target veltrum veltrum-report veltrum-pdf
 if [ "${VEL_WIN_TESTS:-1}" = 1 ]; then
     cmake --build "$build" -j "$jobs"
 fi
@@ -87,8 +87,9 @@ stage="$build/dist/veltrum"
 rm -rf "$stage"
 mkdir -p "$stage/platforms" "$stage/styles" dist
 cp "$build/veltrum.exe" "$build/veltrum-report.exe" "$stage/"
-# The report tool opens it for --format pdf only.
+# The report tool's PDF writer, opened only for a PDF, draws on Qt's offscreen platform.
 cp "$build/veltrum-pdf.dll" "$stage/"
+cp "$qt/plugins/platforms/qoffscreen.dll" "$stage/platforms/"
 # Windows' own line ends, so that any editor shows them as lines.
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 sed 's/$/\r/' THIRD-PARTY-NOTICES.txt >"$stage/THIRD-PARTY-NOTICES.txt"
@@ -105,7 +106,7 @@ find_dll() {
     return 1
 }
 queue=("$stage/veltrum.exe" "$stage/veltrum-report.exe" "$stage/veltrum-pdf.dll"
-       "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll")
+       "$stage/platforms/qoffscreen.dll" "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll")
 while ((${#queue[@]})); do
     file=${queue[0]}
     queue=("${queue[@]:1}")

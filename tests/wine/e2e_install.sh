@@ -186,6 +186,13 @@ check "with the length the close saved ($reported s, the file's $seconds s)" \
     between "$reported" "$(awk -v s="$seconds" 'BEGIN { print s - 0.01 }')" \
     "$(awk -v s="$seconds" 'BEGIN { print s + 0.01 }')"
 
+# Its PDF writer, a module beside it that draws on Qt's offscreen platform.
+wine cmd /c 'cd /d C:\ && veltrum-report --format pdf --output C:\timesheet.pdf' \
+    >"$E2E_TMP/report-pdf.log" 2>&1 || true
+pdf=$(winepath -u 'C:\timesheet.pdf' 2>/dev/null)
+check "veltrum-report by name writes a timesheet PDF" \
+    eval '[ -s "$pdf" ] && [ "$(head -c 5 "$pdf")" = "%PDF-" ]'
+
 # --- a copy started for the tray, with autostart on, then the uninstall ------------
 # "Run on startup" set as the settings dialog stores it: the close then writes the
 # Run value, which the uninstall must take away after that close.

@@ -159,6 +159,29 @@ std::vector<std::string> SessionControl::ProjectNames() const {
     return names;
 }
 
+SessionControl::ProjectChoices SessionControl::Choices(std::size_t most) const {
+    ProjectChoices choices;
+    const bool running = counter_.Running();
+    for (std::string& name : projects_.ListProjectsByLastWrite()) {
+        if (running && name == list_.CurrentProject()) continue;
+        if (choices.Names.size() == most) {
+            choices.More = true;
+            break;
+        }
+        choices.Names.push_back(std::move(name));
+    }
+    std::sort(choices.Names.begin(), choices.Names.end());
+    return choices;
+}
+
+void SessionControl::ChooseProject(const std::string& project) {
+    const auto run = [this, project] { BeginIn(project); };
+    if (host_)
+        host_->RunGuarded(run);
+    else
+        run();
+}
+
 std::string SessionControl::FindProject(const std::string& name) const {
     const std::vector<std::string> names = projects_.ListProjects();
     if (std::find(names.begin(), names.end(), name) != names.end()) return name;

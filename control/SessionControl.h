@@ -117,6 +117,16 @@ public:
     std::string FindProject(const std::string& name) const;
     // The projects, sorted by name, the open one included.
     std::vector<std::string> ProjectNames() const;
+    // What a menu offers to begin in: every project sorted by name, or beyond most
+    // the most recently written ones sorted by name, with More set. While a session
+    // runs its own project is left out (switching to it would change nothing).
+    struct ProjectChoices {
+        std::vector<std::string> Names;
+        bool More = false;
+    };
+    ProjectChoices Choices(std::size_t most) const;
+    // A project chosen from a menu: BeginIn through the host's guard.
+    void ChooseProject(const std::string& project);
 
     // A command from outside (the command line): done, refused and why (nothing
     // changed), or failed and why (the state the counter describes; the error is

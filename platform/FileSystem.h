@@ -19,6 +19,7 @@ namespace vel {
 struct DirEntry {
     std::string Name;            // without the directory
     bool IsRegularFile = false;  // not a directory, link or device
+    std::int64_t Modified = 0;   // last write, in a unit of the system's; 0: not known
 };
 
 // A new file that a save fills before it takes the target's place. Destroying it

@@ -281,7 +281,10 @@ bool NativeFileSystem::ReadDirectory(const std::string& dir, std::vector<DirEntr
         struct stat st {};
         const bool regular =
             ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
-        entries.push_back({name, regular});
+        entries.push_back({name, regular,
+                           regular ? static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                                         st.st_mtim.tv_nsec
+                                   : 0});
     }
     const int error = errno;
     ::closedir(d);

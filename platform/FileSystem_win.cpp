@@ -338,7 +338,10 @@ bool NativeFileSystem::ReadDirectory(const std::string& dir, std::vector<DirEntr
         const bool regular =
             (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0 &&
             ((a & FILE_ATTRIBUTE_REPARSE_POINT) == 0 || !IsLinkReparseTag(found.dwReserved0));
-        entries.push_back({Narrow(name), regular});
+        const std::int64_t modified =
+            (static_cast<std::int64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+            found.ftLastWriteTime.dwLowDateTime;
+        entries.push_back({Narrow(name), regular, modified});
     } while (FindNextFileW(search, &found));
     const DWORD error = GetLastError();
     FindClose(search);

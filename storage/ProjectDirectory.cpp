@@ -1,5 +1,7 @@
 #include "storage/ProjectDirectory.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "core/NotesFile.h"
@@ -66,6 +68,20 @@ std::vector<std::string> ProjectDirectory::ListProjects() const {
         if (std::optional<std::string> name = ProjectNameOf(entry))
             names.push_back(std::move(*name));
     }
+    return names;
+}
+
+std::vector<std::string> ProjectDirectory::ListProjectsByLastWrite() const {
+    std::vector<std::pair<std::int64_t, std::string>> found;
+    for (const DirEntry& entry : fs_.ListDirectory(appDir_)) {
+        if (!entry.IsRegularFile || !HasProjectExtension(entry.Name)) continue;
+        found.emplace_back(entry.Modified,
+                           entry.Name.substr(0, entry.Name.size() - kProjectExtension.size()));
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> names;
+    for (auto& [modified, name] : found) names.push_back(std::move(name));
     return names;
 }
 

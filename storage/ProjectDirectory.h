@@ -26,6 +26,9 @@ public:
     // that ending, in the order the folder yields them. Directories, links and the
     // temporary files of a save are not listed.
     std::vector<std::string> ListProjects() const;
+    // The same, most recently written first (the order the folder yields them where
+    // the times are equal or unknown).
+    std::vector<std::string> ListProjectsByLastWrite() const;
 
     // Why a project cannot be made, or renamed, under this name, as a sentence for
     // the user ("A project name cannot contain \"/\"."); empty when it can. Beside

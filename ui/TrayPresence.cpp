@@ -26,6 +26,12 @@ TrayPresence::TrayPresence(QWidget* window)
     : QObject(window), window_(window), menu_(std::make_unique<QMenu>()) {
     menu_->setObjectName(QStringLiteral("TrayMenu"));
     ActionBeginEnd = menu_->addAction(QStringLiteral("Begin new session"));
+    projects_ = std::make_unique<QMenu>(QStringLiteral("Begin in"));
+    projects_->setObjectName(QStringLiteral("TrayProjectsMenu"));
+    ActionProjects = menu_->addMenu(projects_.get());
+    ActionProjects->setVisible(false);  // until there is a project menu to show
+    connect(projects_.get(), &QMenu::aboutToShow, this,
+            [this] { Guarded([this] { FillProjects(); }, window_); });
     ActionPauseContinue = menu_->addAction(QStringLiteral("Pause"));
     ActionNote = menu_->addAction(QStringLiteral("Note for this session\u2026"));
     ActionNote->setVisible(false);
@@ -71,6 +77,37 @@ void TrayPresence::SetNoteCommand(QAction* note) {
     RefreshMenu();
 }
 
+void TrayPresence::SetProjectMenu(ProjectMenu menu) {
+    projectMenu_ = std::move(menu);
+    ActionProjects->setVisible(static_cast<bool>(projectMenu_.Choices));
+    RefreshMenu();
+}
+
+void TrayPresence::FillProjects() {
+    projects_->clear();
+    if (!projectMenu_.Choices) return;
+    const auto [names, more] = projectMenu_.Choices();
+    for (const std::string& name : names) {
+        QAction* item = projects_->addAction(QString::fromStdString(name));
+        // A name is shown as it is: an & in it is not a mnemonic.
+        item->setText(item->text().replace(QLatin1Char('&'), QStringLiteral("&&")));
+        connect(item, &QAction::triggered, this, [this, name] {
+            if (state_ && state_().DialogWaits) return;
+            if (projectMenu_.Choose) projectMenu_.Choose(name);
+        });
+    }
+    if (more) {
+        projects_->addSeparator();
+        QAction* item = projects_->addAction(QStringLiteral("More\u2026"));
+        item->setObjectName(QStringLiteral("TrayProjectsMore"));
+        connect(item, &QAction::triggered, this, [this] {
+            if (projectMenu_.More) projectMenu_.More();
+        });
+    }
+    if (names.empty() && !more)
+        projects_->addAction(QStringLiteral("(no project)"))->setEnabled(false);
+}
+
 void TrayPresence::TriggerCommand(const Item& item) {
     if (!item.Command) return;
     // A dialog may have opened since the menu was drawn.
@@ -89,6 +126,9 @@ void TrayPresence::RefreshMenu() {
     }
     // The menu stays as it was while nothing counts.
     ActionNote->setVisible(items_[4].Command && items_[4].Command->isEnabled());
+    ActionProjects->setText(state.Running ? QStringLiteral("Switch to")
+                                          : QStringLiteral("Begin in"));
+    ActionProjects->setEnabled(!state.DialogWaits);
     RefreshTip();
 }
 

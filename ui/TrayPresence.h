@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -79,6 +81,17 @@ public:
     void SetCommands(QAction* beginEnd, QAction* pauseContinue, QAction* showHide, QAction* quit);
     // The running session's note: shown only while its command is offered.
     void SetNoteCommand(QAction* note);
+    // The projects to begin in: "Begin in" while idle, "Switch to" while a session
+    // runs. choices is asked when the submenu is about to show; a project chosen
+    // goes to choose, "More..." (when choices says there are more) to more.
+    struct ProjectMenu {
+        std::function<std::pair<std::vector<std::string>, bool>()> Choices;
+        std::function<void(const std::string&)> Choose;
+        std::function<void()> More;
+    };
+    void SetProjectMenu(ProjectMenu menu);
+    QMenu& Projects() { return *projects_; }
+    QAction* ActionProjects;
     // The menu's captions and states, and the tip, from the state now.
     void RefreshMenu();
     void RefreshTip();
@@ -112,6 +125,9 @@ private:
     std::unique_ptr<QSystemTrayIcon> icon_;
     QString tip_;
     std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<QMenu> projects_;
+    ProjectMenu projectMenu_;
+    void FillProjects();
     std::function<TrayState()> state_;
     std::function<QString()> footer_;
     Item items_[5];

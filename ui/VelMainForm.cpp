@@ -57,6 +57,8 @@ namespace {
 constexpr const char* kMoreCaption = "&All sessions >>";
 constexpr const char* kLessCaption = "&All sessions <<";
 constexpr int kProjectItemHeight = 13;
+// The tray's project menu beyond this many: the most recent, then "More...".
+constexpr std::size_t kMostTrayProjects = 15;
 constexpr int kGridRowHeight = 20;
 constexpr int kSmallestPanelPixels = 8;
 constexpr int kProjectParagraph = 0;  // elided rather than shrunk for
@@ -851,6 +853,14 @@ void TMainForm::TrayCommands() {
     tray_->SetCommands(control_.ActionBeginEnd(), control_.ActionPauseContinue(),
                        control_.ActionShowHide(), control_.ActionQuit());
     tray_->SetNoteCommand(control_.ActionNote());
+    TrayPresence::ProjectMenu projects;
+    projects.Choices = [this] {
+        SessionControl::ProjectChoices choices = control_.Choices(kMostTrayProjects);
+        return std::make_pair(std::move(choices.Names), choices.More);
+    };
+    projects.Choose = [this](const std::string& name) { control_.ChooseProject(name); };
+    projects.More = [this] { Guarded([this] { BringToFront(); }, this); };
+    tray_->SetProjectMenu(std::move(projects));
     tray_->SetStateSource([this] {
         // Show or Hide follows the window, which no clock command tells of.
         control_.RefreshCommands();

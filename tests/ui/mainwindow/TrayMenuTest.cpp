@@ -2,8 +2,11 @@
 // are the window's own.
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
+#include <chrono>
+#include <filesystem>
 
 #include "tests/ui/mainwindow/MainFormFixture.h"
 #include "ui/TrayPresence.h"
@@ -87,6 +90,105 @@ TEST_F(TrayMenuTest, WithoutAProjectOnlyShowAndQuitAreOffered) {
     EXPECT_TRUE(Tray().ActionShowHide->isEnabled());
     EXPECT_TRUE(Tray().ActionQuit->isEnabled());
     EXPECT_EQ(Tip(), "Veltrum");
+}
+
+// The tray's project menu: "Begin in" while idle, "Switch to" while a session runs,
+// the chosen project begun as the command line's begin does.
+class TrayProjectsTest : public MainFormTest {
+protected:
+    TrayPresence& Tray() { return form->Tray(); }
+    // The submenu as it is about to show, its items' captions.
+    std::vector<std::string> Offered() {
+        emit Tray().Projects().aboutToShow();
+        std::vector<std::string> captions;
+        for (QAction* action : Tray().Projects().actions()) {
+            if (!action->isSeparator()) captions.push_back(action->text().toStdString());
+        }
+        return captions;
+    }
+    void Choose(const std::string& caption) {
+        emit Tray().Projects().aboutToShow();
+        for (QAction* action : Tray().Projects().actions()) {
+            if (action->text().toStdString() == caption) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << caption;
+    }
+    // The project file's last write this many minutes ago.
+    void WrittenMinutesAgo(const std::string& name, int minutes) {
+        std::filesystem::last_write_time(
+            dir.File(name + ".velp"),
+            std::filesystem::file_time_type::clock::now() - std::chrono::minutes(minutes));
+    }
+};
+
+TEST_F(TrayProjectsTest, BeginInWhileIdleSwitchToWhileRunningAndTheChoiceSwitches) {
+    WriteProject("Beta", {});
+    WriteProject("Alpha", {});
+    WriteProject("Gamma & Co", {});
+    WriteSettings(QuietSettings("Alpha"));
+    CreateShown();
+    Tray().RefreshMenu();
+    EXPECT_EQ(Tray().ActionProjects->text(), "Begin in");
+    EXPECT_EQ(Offered(), (std::vector<std::string>{"Alpha", "Beta", "Gamma && Co"}));
+
+    Choose("Beta");
+    EXPECT_EQ(form->List().CurrentProject(), "Beta");
+    EXPECT_TRUE(form->Counter().Counting());
+    clock.AdvanceSeconds(4);
+    form->TimerTimer();
+    Tray().RefreshMenu();
+    EXPECT_EQ(Tray().ActionProjects->text(), "Switch to");
+    // The running project is not offered.
+    EXPECT_EQ(Offered(), (std::vector<std::string>{"Alpha", "Gamma && Co"}));
+
+    Choose("Gamma && Co");
+    EXPECT_EQ(form->List().CurrentProject(), "Gamma & Co");
+    EXPECT_TRUE(form->Counter().Counting());
+    ASSERT_EQ(ReadProject("Beta").size(), 1u);
+    EXPECT_NEAR(ReadProject("Beta")[0].SessionLength, 4 * kOneSecond, 1e-6);
+    EXPECT_EQ(Caption("ButtonBeginEnd"), "&End session");
+    EXPECT_EQ(ReadProject("Gamma & Co").size(), 1u);
+}
+
+TEST_F(TrayProjectsTest, ALongListShowsTheFifteenMostRecentThenMoreOpensTheWindow) {
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "P" + std::to_string(10 + i);
+        WriteProject(name, {});
+        // P10 written longest ago, P29 last.
+        WrittenMinutesAgo(name, 100 - i);
+    }
+    WriteSettings(QuietSettings());
+    CreateShown();
+    std::vector<std::string> want;
+    for (int i = 15; i < 30; ++i) want.push_back("P" + std::to_string(i));
+    want.push_back("More\u2026");
+    EXPECT_EQ(Offered(), want);
+    form->hide();
+    Choose("More\u2026");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->Counter().Running());
+}
+
+TEST_F(TrayProjectsTest, WhileADialogWaitsTheMenuWaitsToo) {
+    WriteProject("Alpha", {});
+    WriteSettings(QuietSettings());
+    CreateShown();
+    bool enabled = true;
+    bool begun = false;
+    boxes.Then([&](QWidget* box) {
+        Tray().RefreshMenu();
+        enabled = Tray().ActionProjects->isEnabled();
+        Choose("Alpha");
+        begun = form->Counter().Running();
+        box->close();
+    });
+    QMessageBox box(QMessageBox::Information, "Veltrum", "waiting", QMessageBox::Ok, form.get());
+    box.exec();
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(begun);
 }
 
 }  // namespace

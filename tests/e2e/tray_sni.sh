@@ -21,6 +21,7 @@ watcher_up() {  # the whole question and its answer, asked again until true
 wait_until 10 watcher_up || fail "the watcher did not take its name"
 
 : >"$APP_DIR/Work.velp"
+: >"$APP_DIR/Other.velp"
 {
     printf '\x04Work'
     head -c 96 /dev/zero
@@ -71,6 +72,22 @@ gdbus call --session --dest "$service" --object-path "$menu_path" \
 check "the session begun on disk" wait_until 5 eval '[ "$(file_size "$APP_DIR/Work.velp")" -eq 16 ]'
 check "the menu now offers \"End session\"" wait_until 5 has_label "End session"
 check "the tip tells the running length" wait_until 5 eval 'prop ToolTip | grep -q "Counting: 0h 0m"'
+
+# "Switch to" ends the session in Work and begins one in Other, as the command does.
+item_id() {  # item_id LABEL: the id of the menu item of that label
+    layout | grep -o "([0-9]*, {[^}]*'label': <'$1'>" | grep -o '^([0-9]*' | tr -d '('
+}
+check "the menu offers \"Switch to\" while counting" wait_until 5 has_label "Switch to"
+switch_id=$(item_id "Switch to")
+gdbus call --session --dest "$service" --object-path "$menu_path" \
+    --method com.canonical.dbusmenu.AboutToShow "$switch_id" >/dev/null
+check "and in it the other project" wait_until 5 has_label "Other"
+sleep 1.2  # a tick, so the ended session has a length
+gdbus call --session --dest "$service" --object-path "$menu_path" \
+    --method com.canonical.dbusmenu.Event "$(item_id Other)" clicked '<0>' 0 >/dev/null
+check "Other's session begun on disk" wait_until 5 eval '[ "$(file_size "$APP_DIR/Other.velp")" -eq 16 ]'
+check "Work's session ended and saved with its length" gt "$(f64_at "$APP_DIR/Work.velp" 8)" 0
+check "the tip names Other" wait_until 5 eval 'prop ToolTip | grep -q "Project: Other"'
 
 
 e2e_pass

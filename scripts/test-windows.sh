@@ -53,4 +53,5 @@ if [ "${VEL_WIN_E2E:-1}" = 1 ]; then
     version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
     bash tests/wine/e2e_install.sh dist/veltrum-setup-x64.exe "$linux" "$version"
     bash tests/wine/e2e_session_end.sh dist/veltrum-windows-x64.zip "$linux"
+    bash tests/wine/e2e_commands.sh dist/veltrum-windows-x64.zip "$linux"
 fi

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The command line's commands through the named pipe, veltrum.exe from the zip under
+# wine: begin with no copy running starts one in the tray and begins, status --json
+# parses with state counting and a growing length, begin with another project
+# switches (the first session saved), toggle pauses, quit saves and ends.
+# Usage: e2e_commands.sh ZIP BUILD_DIR
+source "$(dirname "$0")/../e2e/lib.sh"
+zip=$1
+[ -f "$zip" ] || { log "FAIL: no zip at $zip"; exit 1; }
+command -v wine >/dev/null || { log "FAIL: no wine"; exit 1; }
+e2e_init "$(command -v wine)" "$2" wine_commands
+
+rm -f "$APP_DIR/veltrum"
+unzip -q "$zip" -d "$E2E_TMP/zip"
+cp -r "$E2E_TMP/zip/veltrum/." "$APP_DIR/"
+: >"$APP_DIR/Alpha.velp"
+: >"$APP_DIR/Beta.velp"
+
+export WINEPREFIX="$E2E_TMP/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset QT_QPA_PLATFORM
+mkdir -p "$WINEPREFIX"
+wineserver -p
+E2E_WINE=1
+wine_cleanup() { [ -n "${E2E_WINE:-}" ] && wineserver -k 2>/dev/null; true; }
+trap 'rc=$?; wine_cleanup; (exit "$rc"); e2e_cleanup' EXIT
+wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
+
+command_line() {  # exit status in CMD_STATUS, output (CR dropped) in CMD_OUT
+    CMD_STATUS=0
+    timeout 60 wine "$APP_DIR/veltrum.exe" "$@" >"$E2E_TMP/command-out.txt" \
+        2>"$E2E_TMP/command-err.log" || CMD_STATUS=$?
+    CMD_OUT=$(tr -d '\r' <"$E2E_TMP/command-out.txt")
+    log "veltrum.exe $* -> $CMD_STATUS $CMD_OUT"
+}
+exits_with() {
+    local want=$1
+    shift
+    command_line "$@"
+    [ "$CMD_STATUS" -eq "$want" ]
+}
+status_field() {
+    command_line status --json
+    [ "$CMD_STATUS" -eq 0 ] || return 1
+    python3 -c 'import json, sys; print(json.loads(sys.argv[1])[sys.argv[2]])' "$CMD_OUT" "$1"
+}
+state_is() { [ "$(status_field state)" = "$1" ]; }
+project_is() { [ "$(status_field project)" = "$1" ]; }
+records() { echo $(($(file_size "$1") / 16)); }
+
+check "status with no copy running says so (3)" exits_with 3 status
+check "begin Alpha with no copy running starts one and begins" exits_with 0 begin Alpha
+check "Alpha is counting" wait_until 20 state_is counting
+check "in Alpha" project_is Alpha
+first=$(status_field length_seconds)
+check "the length grows" wait_until 20 eval 'gt "$(status_field length_seconds)" "$first"'
+check "begin Beta switches" exits_with 0 begin Beta
+check "Beta is counting" project_is Beta
+check "Alpha's session was ended and saved" test "$(records "$APP_DIR/Alpha.velp")" -eq 1
+check "toggle pauses" exits_with 0 toggle
+check "paused" state_is paused
+check "quit" exits_with 0 quit
+check "the copy ends: nothing runs (3)" wait_until 20 exits_with 3 status
+check "Beta's session was saved" test "$(records "$APP_DIR/Beta.velp")" -eq 1
+
+e2e_pass

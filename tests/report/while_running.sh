@@ -62,7 +62,8 @@ check "the tool ran many times meanwhile ($count)" test "$count" -ge 20
 "$tool" --sessions --format csv >"$E2E_TMP/final.csv"
 check "the last report holds both sessions" test "$(wc -l <"$E2E_TMP/final.csv")" -eq 3
 check "the first is the hour of 2025-12-09" \
-    grep -q '^Alpha,2025-12-09T10:00:00,2025-12-09T11:00:00,3600,1h 0m 0s' "$E2E_TMP/final.csv"
+    grep -Eq '^Alpha,2025-12-09T10:00:00[+-][0-9]{2}:[0-9]{2},2025-12-09T11:00:00[+-][0-9]{2}:[0-9]{2},3600,3600\.000,1h 0m 0s,' \
+    "$E2E_TMP/final.csv"
 counted=$(awk -F, 'NR == 3 { print $4 }' "$E2E_TMP/final.csv")
 check "the new one counted a few seconds ($counted s)" between "$counted" 2 60
 

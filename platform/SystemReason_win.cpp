@@ -64,9 +64,12 @@ std::string SystemReason(int code) {
 
 std::string SystemReasonFor(const std::string& path, int code) {
     if (static_cast<DWORD>(code) == ERROR_ACCESS_DENIED) {
+        // Windows refuses a folder where a file was wanted as it refuses access.
         const DWORD attributes = GetFileAttributesW(Win32Path(path).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
-            (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return "It is a folder";
+        }
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
             return kReasonReadOnlyFile;
         }
     }

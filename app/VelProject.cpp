@@ -25,18 +25,16 @@
 #include "platform/SignalWatch.h"
 #include "platform/UserFolder.h"
 #include "storage/DataFolder.h"
-#include "storage/Settings.h"
 #include "storage/MirroredFileSystem.h"
+#include "storage/Settings.h"
 #include "storage/StartupRead.h"
 #include "ui/AwayPresence.h"
 #include "ui/DesktopIdle.h"
-#include "ui/MessageBoxes.h"
-#include "ui/SharedFolderPresence.h"
-#include "ui/VelFormSharedFolder.h"
 #include "ui/DesktopSessionEnd.h"
 #include "ui/DisplaySocket.h"
 #include "ui/GuardedConnect.h"
 #include "ui/MessageBoxes.h"
+#include "ui/SharedFolderPresence.h"
 #include "ui/ShowRequestWatch.h"
 #include "ui/SignalEnd.h"
 #include "ui/StartupStyle.h"
@@ -44,6 +42,7 @@
 #include "ui/VelFormAbout.h"
 #include "ui/VelFormProjectName.h"
 #include "ui/VelFormSession.h"
+#include "ui/VelFormSharedFolder.h"
 #include "ui/VelMainForm.h"
 #include "ui/VelSettings.h"
 
@@ -218,8 +217,9 @@ int main(int argc, char** argv) {
             vel::WarningBox(vel::DataFolderNotice(programDir, dataFolder), &mainForm);
         });
     }
-    vel::SharedFolderPresence shared(files, vel::DefaultFileSystem(), clock, away.Options(),
-                                     [&away] { away.SaveOptions(); }, VEL_VERSION);
+    vel::SharedFolderPresence shared(
+        files, vel::DefaultFileSystem(), clock, away.Options(), [&away] { away.SaveOptions(); },
+        VEL_VERSION);
     vel::TFormSharedFolder sharedFolder(shared, &settings);
     settings.SetSharedFolderWindow([&sharedFolder] { sharedFolder.ShowModal(); });
     QObject::connect(&shared, &vel::SharedFolderPresence::identityConflict, &mainForm,

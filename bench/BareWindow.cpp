@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     int seconds = 0;
     QObject::connect(&timer, &QTimer::timeout, &label, [&] {
         ++seconds;
-        if (shown) label.setText(QStringLiteral("Current session length: 0h 0m %1s").arg(seconds % 60));
+        if (shown)
+            label.setText(QStringLiteral("Current session length: 0h 0m %1s").arg(seconds % 60));
     });
     if (shown) label.resize(width - 8, label.height());  // room for the longer text
     if (hidden || shown) {

@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (bytes.find_first_of("\r\n") != std::string::npos) return 0;
-    const std::vector<RtfParagraph> shown =
-        ReadRtf(StatusPanelRtf({bytes, "1h 0m 0s", "", ""}));
+    const std::vector<RtfParagraph> shown = ReadRtf(StatusPanelRtf({bytes, "1h 0m 0s", "", ""}));
     if (shown.size() != 4) abort();
     std::string bold;
     for (const RtfRun& run : shown[0]) {

@@ -116,8 +116,8 @@ std::string SessionsCsv(const Report& report) {
     std::string out;
     // The machine's column only where several machines' sessions are in the report: a
     // report of one machine has the columns it always had.
-    std::vector<std::string> header{"Project", "Begin", "End", "Seconds", "Seconds exact", "Length",
-                                    "Note"};
+    std::vector<std::string> header{"Project",       "Begin",  "End", "Seconds",
+                                    "Seconds exact", "Length", "Note"};
     if (report.WithMachines) header.insert(header.begin() + 1, "Machine");
     AppendRecord(out, header);
     for (const ReportSession& s : report.Sessions) {

@@ -8,9 +8,9 @@
 #include "report/Export.h"
 #include "report/ProjectFolder.h"
 #include "report/Report.h"
+#include "report/SharedReport.h"
 #include "report/Timesheet.h"
 #include "storage/Options.h"
-#include "report/SharedReport.h"
 
 namespace vel {
 

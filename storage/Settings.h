@@ -44,7 +44,7 @@ void ReadSettingsFile(FileSystem& fs, const std::string& appDir, TSettings& sett
 class SettingsStore {
 public:
     SettingsStore(FileSystem& fs, std::string appDir, AutostartStore& autostart,
-                   std::string executablePath);
+                  std::string executablePath);
 
     std::string SettingsFileName() const;
 

@@ -38,11 +38,9 @@ void InvokeHandler(Receiver* receiver, const Handler& handler, Args&... args) {
 template <class Sender, class Signal, class Receiver, class Handler>
 QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver,
                                        Handler handler, QWidget* boxParent) {
-    return QObject::connect(sender, signal, receiver,
-                            [receiver, handler, boxParent](auto... args) {
-                                Guarded([&] { detail::InvokeHandler(receiver, handler, args...); },
-                                        boxParent);
-                            });
+    return QObject::connect(sender, signal, receiver, [receiver, handler, boxParent](auto... args) {
+        Guarded([&] { detail::InvokeHandler(receiver, handler, args...); }, boxParent);
+    });
 }
 
 // The same over a window that is its own error box's parent.

@@ -115,7 +115,8 @@ void StatusPanelLayout::documentChanged(int from, int, int charsAdded) {
         // The lines below move.
         qreal top = doc->documentMargin();
         for (Line& line : lines_) {
-            if (line.Top != top) dirty |= QRectF(0, std::min(line.Top, top), kUnbounded, kUnbounded);
+            if (line.Top != top)
+                dirty |= QRectF(0, std::min(line.Top, top), kUnbounded, kUnbounded);
             line.Top = top;
             top += line.Height;
         }
@@ -161,7 +162,7 @@ void StatusPanelLayout::LayOut(const QTextBlock& block, Line& line) {
 }
 
 StatusPanelLayout::Fragment StatusPanelLayout::Unplaced(const QTextFragment& piece,
-                                                         const QFont& base) {
+                                                        const QFont& base) {
     Fragment fragment;
     fragment.Text = piece.text();
     fragment.Font = piece.charFormat().font().resolve(base);
@@ -193,8 +194,8 @@ bool StatusPanelLayout::PlaceFromPieces(const QTextBlock& block, Line& line) {
                 QTextLayout alone(fragment.Text, fragment.Font);
                 if (!LayOutOneLine(alone)) return false;
                 if (pieces_.size() >= kMostPieces) pieces_.clear();
-                known = pieces_.insert(key,
-                                       Piece{alone.glyphRuns(), alone.lineAt(0).horizontalAdvance()});
+                known = pieces_.insert(
+                    key, Piece{alone.glyphRuns(), alone.lineAt(0).horizontalAdvance()});
             }
             fragment.Runs = known->Runs;
             width = known->Width;

@@ -54,8 +54,8 @@ private:
     struct Fragment {
         QString Text;
         QFont Font;
-        qreal Left = 0;   // from the line's left
-        qreal Right = 0;  // where the next fragment starts
+        qreal Left = 0;         // from the line's left
+        qreal Right = 0;        // where the next fragment starts
         QList<QGlyphRun> Runs;  // positions from the fragment's left, on the line's baseline
     };
     // A fragment's text and font, with nothing placed yet.

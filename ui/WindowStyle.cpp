@@ -1,8 +1,8 @@
 #include "ui/WindowStyle.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QDialog>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -150,9 +150,9 @@ TEST_F(ExecuteTest, EachCommandIsRefusedWithItsReasonWhereItCannotRun) {
 
     // A dialog waits: nothing moves, but status and show still answer.
     host_.Waiting = "a dialog is open";
-    for (RequestVerb verb : {RequestVerb::Begin, RequestVerb::End, RequestVerb::Pause,
-                             RequestVerb::Continue, RequestVerb::Toggle, RequestVerb::Report,
-                             RequestVerb::Quit}) {
+    for (RequestVerb verb :
+         {RequestVerb::Begin, RequestVerb::End, RequestVerb::Pause, RequestVerb::Continue,
+          RequestVerb::Toggle, RequestVerb::Report, RequestVerb::Quit}) {
         const CommandReply reply = Run(verb);
         EXPECT_EQ(reply.Kind, ReplyKind::Refused) << VerbName(verb);
         EXPECT_EQ(reply.Text, "a dialog is open");

@@ -1,6 +1,5 @@
 #include "tests/core/CoreTestSupport.h"
 
-
 #include <bit>
 #include <cstdint>
 

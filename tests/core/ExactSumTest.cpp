@@ -27,12 +27,12 @@ TEST(ExactSumTest, LengthsOnTheGridComeOutExactly) {
                             1.0,
                             -1.0,
                             0.0075,
-                            0x1p-21,       // a tie at 2^-20, rounded down to even
-                            0x3p-21,       // a tie rounded up
+                            0x1p-21,  // a tie at 2^-20, rounded down to even
+                            0x3p-21,  // a tie rounded up
                             -0x3p-21,
                             0x1.fffffffffffffp-1,
                             1e6 + 0x1p-30,
-                            0x1p24,        // the largest length summed exactly
+                            0x1p24,  // the largest length summed exactly
                             -0x1p24,
                             0x1p-72,
                             0x1.23456789abcdep-20};
@@ -67,8 +67,7 @@ TEST(ExactSumTest, SameInAnyOrderAndTakenOutWithoutTrace) {
 
     std::vector<double> shuffled = lengths;
     std::shuffle(shuffled.begin(), shuffled.end(), random);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(SumOf(shuffled)),
-              std::bit_cast<std::uint64_t>(inOrder));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(SumOf(shuffled)), std::bit_cast<std::uint64_t>(inOrder));
 
     ExactSum oneByOne;
     for (const double x : shuffled) oneByOne.Add(x);

@@ -49,7 +49,8 @@ TEST(SessionCodingTest, RecordsAreLittleEndianBeginThenLength) {
     const std::string bytes = EncodeSessions(sessions);
     EXPECT_EQ(bytes, RecordBytes(sessions));
     // 1.0 as binary64 is 3F F0 00 .. 00; little-endian puts 0xF0 0x3F last.
-    EXPECT_EQ(EncodeSessions(std::vector<TSession>{{1.0, 0}}).substr(0, 8), std::string("\0\0\0\0\0\0\xF0\x3F", 8));
+    EXPECT_EQ(EncodeSessions(std::vector<TSession>{{1.0, 0}}).substr(0, 8),
+              std::string("\0\0\0\0\0\0\xF0\x3F", 8));
     EXPECT_EQ(EncodeSessions({}), "");
 }
 

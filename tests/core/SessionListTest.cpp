@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <limits>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -18,8 +18,8 @@
 #include "tests/support/FaultInjectionFileSystem.h"
 #include "tests/support/FaultyFileSystem.h"
 #include "tests/support/InMemoryFileSystem.h"
-#include "tests/ui/dialogs/FailingAllocation.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/dialogs/FailingAllocation.h"
 
 namespace vel {
 namespace {
@@ -215,17 +215,23 @@ TEST_F(SessionListTest, TotalAfterEachChangeEqualsAFreshSum) {
         const char* what;
         std::function<void(SessionList&)> change;
     };
-    const std::vector<TSession> start = {
-        {1, 0.1}, {2, 1e-9}, {3, 0.3}, {4, 1e6}, {5, 0.7}, {6, 1.0 / 3}};
+    const std::vector<TSession> start = {{1, 0.1}, {2, 1e-9}, {3, 0.3},
+                                         {4, 1e6}, {5, 0.7},  {6, 1.0 / 3}};
     const Step steps[] = {
         {"tick the last", [](SessionList& l) { l.SetSessionLength(5, 0.5); }},
         {"tick the last again", [](SessionList& l) { l.SetSessionLength(5, 0.51); }},
         {"tick one in the middle", [](SessionList& l) { l.SetSessionLength(2, 0.25); }},
         {"tick the first", [](SessionList& l) { l.SetSessionLength(0, 1e-3); }},
         {"tick the middle again", [](SessionList& l) { l.SetSessionLength(2, 0.125); }},
-        {"insert in front of the ticked", [](SessionList& l) { l.InsertSession({1.5, 7}); }},
+        {"insert in front of the ticked",
+         [](SessionList& l) {
+             l.InsertSession({1.5, 7});
+         }},
         {"tick after the insert", [](SessionList& l) { l.SetSessionLength(3, 0.2); }},
-        {"insert at the end", [](SessionList& l) { l.InsertSession({9, 2}); }},
+        {"insert at the end",
+         [](SessionList& l) {
+             l.InsertSession({9, 2});
+         }},
         {"delete in front", [](SessionList& l) { l.DeleteSession(0); }},
         {"delete the last", [](SessionList& l) { l.DeleteSession(l.SessionCount() - 1); }},
         {"tick the new last", [](SessionList& l) { l.SetSessionLength(5, 3); }},
@@ -518,8 +524,9 @@ TEST(SessionListInMemoryTest, LoadsWholeRecordsAndSavesThemToTheSameFile) {
         SessionList list(fs, clock, "/app/");
         list.LoadProject("Work");
         ASSERT_EQ(list.SessionCount(), c.records);
-        EXPECT_EQ(RecordBytes(std::vector<TSession>(list.Sessions().begin(), list.Sessions().end())),
-                  bytes.substr(0, c.records * kRecordSize));
+        EXPECT_EQ(
+            RecordBytes(std::vector<TSession>(list.Sessions().begin(), list.Sessions().end())),
+            bytes.substr(0, c.records * kRecordSize));
         list.SaveProject();
         ASSERT_EQ(fs.Files.size(), 1u);
         EXPECT_EQ(fs.Files.begin()->first, std::string("/app/") + c.file);

@@ -27,9 +27,9 @@ std::set<std::string> Entries(const test::TempDir& dir) {
 // omission, or the durable-save tests below could not fail.
 struct OmissionCase {
     const char* what;
-    bool earlier;     // an earlier file was there, synced
-    bool syncFile;    // the new file synced before the rename
-    bool syncFolder;  // the folder synced after it
+    bool earlier;          // an earlier file was there, synced
+    bool syncFile;         // the new file synced before the rename
+    bool syncFolder;       // the folder synced after it
     const char* afterCut;  // nullptr: no file
 };
 

@@ -432,7 +432,8 @@ TEST_F(FileSystemTest, LeftoverTemporariesGoAndNothingElse) {
     std::vector<Entry> all = entries;
     if (::geteuid() == 0) {
         // Another user's file in a shared folder is not this copy's to remove.
-        all.push_back({".vel-Others", [&](const std::string& path) {
+        all.push_back({".vel-Others",
+                       [&](const std::string& path) {
                            file(path);
                            ASSERT_EQ(0, ::chown(path.c_str(), 65534, 65534));
                        },

@@ -65,10 +65,9 @@ TEST_F(WindowsFileSystemTest, ABriefSharedReadDelaysASaveInsteadOfFailingIt) {
     const std::string path = dir_.File("read.velp");
     fs_.ReplaceContents(path, "old");
     for (const bool save : {true, false}) {
-        const HANDLE reader =
-            CreateFileW(Win32Path(path).c_str(), GENERIC_READ,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE reader = CreateFileW(Win32Path(path).c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(reader, INVALID_HANDLE_VALUE);
         std::thread closer([reader] {
             Sleep(60);

@@ -1,6 +1,5 @@
 #include "storage/Settings.h"
 
-
 #include <gtest/gtest.h>
 
 #include <cstring>

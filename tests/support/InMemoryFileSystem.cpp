@@ -52,7 +52,7 @@ std::unique_ptr<FileHold> InMemoryFileSystem::HoldTarget(const std::string& path
 }
 
 std::unique_ptr<WritableFile> InMemoryFileSystem::CreateTemporaryBeside(const std::string& path,
-                                                                       std::string& tmpPath) {
+                                                                        std::string& tmpPath) {
     do {
         tmpPath = FolderOf(path) + kTemporaryPrefix + std::to_string(++made_);
     } while (Files.count(tmpPath));

@@ -66,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EncipherAboutTest,
     testing::Values(
         ToolCase{"GivenKey", {"--key", "0a0B", "A\\nB"}, 0, "    k[1] = 0x0b;\n    d[0] = 0x"},
-        ToolCase{"RandomKeyOfSize", {"--key-size", "5", "Hi"}, 0,
+        ToolCase{"RandomKeyOfSize",
+                 {"--key-size", "5", "Hi"},
+                 0,
                  "kAboutKeySize = 5;\nconst std::size_t kAboutTextSize = 2;"},
         ToolCase{"KeyWithoutValue", {"--key"}, 2, "usage:"},
         ToolCase{"KeySizeWithoutValue", {"--key-size"}, 2, "usage:"},
@@ -92,8 +94,8 @@ TEST(EncipherAboutSource, TheCheckedInFileIsWhatItsCommandMakes) {
     const std::string marker = "// tools/encipher_about ";
     const std::size_t at = text.find(marker);
     ASSERT_NE(at, std::string::npos) << "no command line in the generated file";
-    const std::string line = text.substr(at + marker.size(),
-                                         text.find('\n', at) - at - marker.size());
+    const std::string line =
+        text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
     const std::string command = Quoted(ENCIPHER_ABOUT) + " " + line + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

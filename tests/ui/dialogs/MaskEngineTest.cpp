@@ -250,15 +250,11 @@ INSTANTIATE_TEST_SUITE_P(
         WholeCase{kLength, ':', "  2h 5m 3s\r\n", "_2h _5m _3s"},
         WholeCase{kLength, ':', "h m s", "__h __m __s"},
         // Anything that is not the whole value: the field stays.
-        WholeCase{kLength, ':', "5", nullptr},
-        WholeCase{kLength, ':', "", nullptr},
-        WholeCase{kLength, ':', "2h 5m", nullptr},
-        WholeCase{kLength, ':', "2h 5m 3s 4", nullptr},
-        WholeCase{kLength, ':', "2h5m3s", nullptr},
-        WholeCase{kLength, ':', "2:05:03", nullptr},
+        WholeCase{kLength, ':', "5", nullptr}, WholeCase{kLength, ':', "", nullptr},
+        WholeCase{kLength, ':', "2h 5m", nullptr}, WholeCase{kLength, ':', "2h 5m 3s 4", nullptr},
+        WholeCase{kLength, ':', "2h5m3s", nullptr}, WholeCase{kLength, ':', "2:05:03", nullptr},
         WholeCase{kLength, ':', "123h 0m 0s", nullptr},  // never a shortened length
-        WholeCase{kLength, ':', "2h 5m 3x", nullptr},
-        WholeCase{kLength, ':', "-2h 5m 3s", nullptr},
+        WholeCase{kLength, ':', "2h 5m 3x", nullptr}, WholeCase{kLength, ':', "-2h 5m 3s", nullptr},
         WholeCase{kLength, ':', "2 h 5m 3s", nullptr},
         WholeCase{kLength, ':', "2h  5m 3s", nullptr},
         WholeCase{"!990h 90m 90s;1;_", ':', "123h 0m 0s", "123h _0m _0s"},
@@ -272,8 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         WholeCase{kBegin, ':', "20245-01-05 09:03:07", nullptr},
         WholeCase{kBegin, ':', "2024-01-05T09:03:07", nullptr},
         // Without "!" the parts go to the front; literals before the first field.
-        WholeCase{"90-90;1;_", ':', "5-7", "5_-7_"},
-        WholeCase{"!(90)", ':', "(5)", "(_5)"},
+        WholeCase{"90-90;1;_", ':', "5-7", "5_-7_"}, WholeCase{"!(90)", ':', "(5)", "(_5)"},
         WholeCase{"!(90)", ':', "5)", nullptr}));
 
 TEST(MaskEngine, CopyLeavesOutTheEmptyPositions) {

@@ -80,7 +80,7 @@ TEST(GlyphTextTest, RefusesWhatItHasNoGlyphFor) {
     GlyphText glyphs;
     GlyphText::Placed placed;
     for (const QString& text : {QStringLiteral("0h 0m 5s \u00e9"), QStringLiteral("Work"),
-                               QStringLiteral("12\u0663"), QStringLiteral("x")}) {
+                                QStringLiteral("12\u0663"), QStringLiteral("x")}) {
         EXPECT_FALSE(glyphs.Place(text, QApplication::font(), placed)) << text.toStdString();
     }
 }

@@ -12,11 +12,11 @@
 #include <QTimer>
 
 #include "tests/ui/mainwindow/MainFormFixture.h"
-#include "ui/plain/RtfReader.h"
 #include "ui/SessionGridView.h"
 #include "ui/StatusPanelView.h"
 #include "ui/TrayPresence.h"
 #include "ui/WindowStyle.h"
+#include "ui/plain/RtfReader.h"
 
 namespace vel::test {
 namespace {

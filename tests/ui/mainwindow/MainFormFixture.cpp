@@ -123,7 +123,8 @@ void MainFormTest::ClickProject(const std::string& name) const {
 }
 
 int MainFormTest::SelectedGridRow() const {
-    const QModelIndexList rows = Find<SessionGridView>("GridSessions")->selectionModel()->selectedRows();
+    const QModelIndexList rows =
+        Find<SessionGridView>("GridSessions")->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 

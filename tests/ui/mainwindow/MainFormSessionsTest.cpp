@@ -51,8 +51,9 @@ TEST_F(MainFormSessionsTest, GridListsTheOpenProjectsSessions) {
 
 TEST_F(MainFormSessionsTest, ANonFiniteLengthShowsAsNoneAndTheFileKeepsIt) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<TSession> damaged = {
-        {kNow - 3, kOneHour}, {kNow - 2, nan}, {kNow - 1, -std::numeric_limits<double>::infinity()}};
+    const std::vector<TSession> damaged = {{kNow - 3, kOneHour},
+                                           {kNow - 2, nan},
+                                           {kNow - 1, -std::numeric_limits<double>::infinity()}};
     WriteProject("Damaged", damaged);
     form->FillProjectList();
     ClickProject("Damaged");

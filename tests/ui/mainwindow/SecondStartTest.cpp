@@ -55,9 +55,9 @@ TEST_F(SecondStartTest, AMinimisedWindowIsRestoredAndAnythingElseOnTheSocketDoes
     address.sun_family = AF_UNIX;
     const std::string path = socketDir_.File("veltrum-show");
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    ASSERT_EQ(::sendto(fd, "hello", 5, 0, reinterpret_cast<const sockaddr*>(&address),
-                       sizeof address),
-              5);
+    ASSERT_EQ(
+        ::sendto(fd, "hello", 5, 0, reinterpret_cast<const sockaddr*>(&address), sizeof address),
+        5);
     ::close(fd);
     // Given the time the request above took to show, and more.
     QTest::qWait(200);

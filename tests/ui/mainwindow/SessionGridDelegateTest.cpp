@@ -103,7 +103,6 @@ INSTANTIATE_TEST_SUITE_P(
                                true}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-
 // The text laid out once and drawn from there sits on exactly the pixels that
 // drawing it afresh in the cell gives, clipped alike.
 TEST(SessionGridDelegateTextTest, DrawsTheTextAsDrawingItAfreshWould) {

@@ -195,7 +195,8 @@ TEST(SessionGridViewRepaintTest, WhatIsDrawnInPartLeavesNothingOfTheOld) {
         {"another row selected",
          [&] {
              grid.selectionModel()->setCurrentIndex(
-                 model->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                 model->index(2, 0),
+                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
          }},
         {"a row scrolled into sight", [&] { grid.verticalScrollBar()->setValue(1); }},
         {"rows scrolled back", [&] { grid.verticalScrollBar()->setValue(0); }},

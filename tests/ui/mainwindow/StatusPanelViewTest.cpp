@@ -2,21 +2,21 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractTextDocumentLayout>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
-#include <QPaintEvent>
-#include <QRegion>
 #include <string>
 #include <vector>
 
 #include "tests/ui/mainwindow/PixelCompare.h"
-#include "ui/plain/StatusPanelText.h"
 #include "ui/RtfView.h"
 #include "ui/StatusPanelLayout.h"
 #include "ui/WindowStyle.h"
+#include "ui/plain/StatusPanelText.h"
 
 namespace vel {
 namespace {
@@ -95,8 +95,7 @@ TEST(StatusPanelViewTest, ChangedInPlaceLooksAsShownAfresh) {
             fresh.view.Show(Paragraphs(step.Values));
             EXPECT_EQ(Drawn(changed.edit), Drawn(fresh.edit));
             EXPECT_EQ(changed.view.FontPixels(), fresh.view.FontPixels());
-            EXPECT_EQ(changed.edit.document()->defaultFont().pixelSize(),
-                      fresh.view.FontPixels());
+            EXPECT_EQ(changed.edit.document()->defaultFont().pixelSize(), fresh.view.FontPixels());
             EXPECT_EQ(changed.edit.toPlainText(), fresh.edit.toPlainText());
         }
     }
@@ -119,7 +118,8 @@ TEST(StatusPanelViewTest, LinesTakeTheLargestSizeAtWhichTheyFit) {
             larger.setPixelSize(pixels + 1);
             panel.edit.document()->setDefaultFont(larger);
             qreal widest = 0;
-            for (int line = 1; line < 4; ++line) widest = std::max(widest, LineWidth(panel.edit, line));
+            for (int line = 1; line < 4; ++line)
+                widest = std::max(widest, LineWidth(panel.edit, line));
             EXPECT_GT(widest, panel.view.Room());
         }
     }
@@ -133,8 +133,8 @@ TEST(StatusPanelViewTest, ALongProjectNameIsElidedNotCutOff) {
     const Case cases[] = {
         {"letters", std::string(80, 'M')},
         {"words", "A project with a name far longer than the panel is wide, and more"},
-        {"beyond the basic plane", std::string(40, 'x') + "\xF0\x9F\x98\x80\xF0\x9F\x98\x80" +
-                                       std::string(40, 'y')},
+        {"beyond the basic plane",
+         std::string(40, 'x') + "\xF0\x9F\x98\x80\xF0\x9F\x98\x80" + std::string(40, 'y')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -177,7 +177,6 @@ TEST(StatusPanelViewTest, ATickReplacesOnlyTheChangedTextAndKeepsNoUndo) {
     EXPECT_EQ(changed.size(), 2u);
     EXPECT_FALSE(document->isUndoAvailable());
 }
-
 
 // The engine's own document layout, showing what the panel shows.
 QImage AsTheEngineDrawsIt(const QTextEdit& shown) {
@@ -246,7 +245,8 @@ TEST(StatusPanelViewTest, ATickDrawsAgainOnlyTheGlyphsThatChanged) {
     struct Recorder : QObject {
         QRegion* Painted;
         bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) *Painted += static_cast<QPaintEvent*>(event)->region();
+            if (event->type() == QEvent::Paint)
+                *Painted += static_cast<QPaintEvent*>(event)->region();
             return false;
         }
     } recorder;
@@ -282,7 +282,8 @@ TEST(StatusPanelViewTest, ATickDrawsAgainOnlyTheGlyphsThatChanged) {
             GTEST_SKIP() << "this platform's fonts draw the digits alike (wine has no fonts)";
         EXPECT_GT(changed, 0);
         long long area = 0;
-        for (const QRect& rect : drawnAgain) area += static_cast<long long>(rect.width()) * rect.height();
+        for (const QRect& rect : drawnAgain)
+            area += static_cast<long long>(rect.width()) * rect.height();
         const int lineHeight = QFontMetrics(panel.edit.document()->defaultFont()).height();
         EXPECT_LT(area, panel.edit.width() * lineHeight / 2) << "more than the glyphs drawn again";
     }

@@ -21,6 +21,8 @@ build+=(libxext-dev)
 desktop=(xvfb openbox trayer xdotool x11-utils imagemagick)
 # The report tool's tests read its calendar files back with the system's Python.
 test=(libgtest-dev libgmock-dev libbenchmark-dev wmctrl python3-icalendar)
+# scripts/check-format.sh holds the sources to the repository's .clang-format.
+test+=(clang-format)
 # Two real sync engines carry the shared folder of the several-machines test.
 test+=(syncthing)
 # The StatusNotifierItem test: a session bus of its own and a client to read it.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the unit, GUI and end-to-end tests of a
+# Sets everything up, checks that the sources follow .clang-format, and runs every
+# test: the unit, GUI and end-to-end tests of a
 # normal build, then the same (less end-to-end) built with the sanitizers, then the
 # Windows build and its tests under wine (VEL_WINDOWS=0 leaves those out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/check-format.sh
 
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

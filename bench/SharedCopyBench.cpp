@@ -32,14 +32,16 @@ public:
 // A program folder with one project and, for range(0) == 1, a shared folder that the
 // saves are copied to.
 struct Folders {
-    explicit Folders(bool shared) : files(DefaultFileSystem(), local.Path()) {
+    Folders(bool shared, std::chrono::milliseconds settle)
+        : files(DefaultFileSystem(), local.Path()) {
         std::vector<TSession> sessions(kSessions);
         for (int i = 0; i < kSessions; ++i) sessions[i] = {40000 + i * 0.01, 0.001};
         local.Write("Work.velp", EncodeSessions(sessions));
         if (shared) {
             files.SetCopy(std::make_unique<SharedCopy>(
                 DefaultFileSystem(), clock,
-                SharedCopyConfig{local.Path(), share.Path(), "0123456789abcdef", "bench", "1.0"}));
+                SharedCopyConfig{local.Path(), share.Path(), "0123456789abcdef", "bench", "1.0",
+                                 settle}));
             files.Copy()->WaitIdle(60s);
         }
     }
@@ -49,12 +51,13 @@ struct Folders {
 };
 
 // range(1) == 1: each save waits, untimed, for the copy of the one before, as saves a
-// minute apart do; 0: saves back to back, each one's copy writing while the next saves.
+// minute apart do (the copy then starts at once, so the wait stays short); 0: saves back
+// to back, as the program's own copy waits for them to pause.
 void BM_SaveProject(benchmark::State& state) {
-    Folders folders(state.range(0) == 1);
+    const bool apart = state.range(1) == 1;
+    Folders folders(state.range(0) == 1, apart ? 0ms : SharedCopyConfig{}.Settle);
     SessionList list(folders.files, folders.clock, folders.local.Path());
     list.LoadProject("Work");
-    const bool apart = state.range(1) == 1;
     for (auto _ : state) {
         if (apart && folders.files.Copy()) {
             state.PauseTiming();
@@ -71,7 +74,7 @@ void BM_SaveProject(benchmark::State& state) {
 }
 
 void BM_Tick(benchmark::State& state) {
-    Folders folders(state.range(0) == 1);
+    Folders folders(state.range(0) == 1, SharedCopyConfig{}.Settle);
     SessionList list(folders.files, folders.clock, folders.local.Path());
     IdleTimer timer;
     SessionCounter counter(list, folders.clock, timer);

@@ -73,9 +73,11 @@ struct SharedCopy::State {
     std::map<std::string, bool> pending;  // name -> copy it (true) or remove the copy (false)
     std::map<std::string, bool> retry;    // what failed, tried again with the next work
     bool scanAll = false;
+    std::chrono::steady_clock::time_point lastWork;  // of the latest work handed in
     bool retryAll = false;  // a whole copy that failed, done again with the next work
     bool busy = false;
     bool stop = false;
+    bool finished = false;  // the thread is through with its last round
     SharedCopyStatus status;
     std::function<void()> listener;
     std::thread thread;
@@ -91,7 +93,12 @@ void SharedCopy::State::Run() {
     std::unique_lock lock(mutex);
     for (;;) {
         wake.wait(lock, [this] { return stop || !pending.empty() || scanAll; });
-        if (stop) break;
+        // Until the saves have paused for a moment.
+        while (!stop && std::chrono::steady_clock::now() < lastWork + config.Settle) {
+            wake.wait_until(lock, lastWork + config.Settle);
+        }
+        // At the end, what waits is still copied, once, within the destructor's wait.
+        if (stop && pending.empty() && !scanAll) break;
         std::map<std::string, bool> work = std::move(retry);
         retry.clear();
         for (auto& [name, keep] : pending) work[name] = keep;
@@ -103,8 +110,9 @@ void SharedCopy::State::Run() {
         lock.lock();
         busy = false;
         if (pending.empty() && !scanAll) idle.notify_all();
+        if (stop) break;
     }
-    busy = false;
+    finished = true;
     idle.notify_all();
 }
 
@@ -202,7 +210,7 @@ SharedCopy::~SharedCopy() {
     state_->listener = nullptr;
     state_->stop = true;
     state_->wake.notify_all();
-    const bool ended = state_->idle.wait_for(lock, kStopWait, [this] { return !state_->busy; });
+    const bool ended = state_->idle.wait_for(lock, kStopWait, [this] { return state_->finished; });
     lock.unlock();
     if (ended) {
         state_->thread.join();
@@ -219,6 +227,7 @@ void SharedCopy::FileSaved(const std::string& name) {
     if (!IsCopied(name)) return;
     std::lock_guard lock(state_->mutex);
     state_->pending[name] = true;
+    state_->lastWork = std::chrono::steady_clock::now();
     state_->wake.notify_all();
 }
 
@@ -226,6 +235,7 @@ void SharedCopy::FileRemoved(const std::string& name) {
     if (!IsCopied(name)) return;
     std::lock_guard lock(state_->mutex);
     state_->pending[name] = false;
+    state_->lastWork = std::chrono::steady_clock::now();
     state_->wake.notify_all();
 }
 
@@ -233,12 +243,14 @@ void SharedCopy::FileRenamed(const std::string& from, const std::string& to) {
     std::lock_guard lock(state_->mutex);
     if (IsCopied(from)) state_->pending[from] = false;
     if (IsCopied(to)) state_->pending[to] = true;
+    state_->lastWork = std::chrono::steady_clock::now();
     state_->wake.notify_all();
 }
 
 void SharedCopy::CopyAll() {
     std::lock_guard lock(state_->mutex);
     state_->scanAll = true;
+    state_->lastWork = std::chrono::steady_clock::now();
     state_->wake.notify_all();
 }
 

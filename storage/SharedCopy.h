@@ -10,6 +10,7 @@
 // drive that went away never fails or delays a local save or a tick. What could not be
 // copied is tried again at the next save of any file.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,10 @@ struct SharedCopyConfig {
     std::string MachineId;     // IsMachineId
     std::string Label;         // what the other machines' reports call this one
     std::string Version;       // the program's version, for the description
+    // How long the copy waits after the last save before it writes: saves in a row (an
+    // end and a begin, a rename) are copied once, and the copy's own sync never takes the
+    // disk from a save that follows.
+    std::chrono::milliseconds Settle{500};
 };
 
 class SharedCopy {

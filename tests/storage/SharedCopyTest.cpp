@@ -193,6 +193,24 @@ TEST_F(SharedCopyTest, AConflictCopyInOurOwnFolderIsSeenAndLeftAlone) {
     EXPECT_EQ(shared_.Read(conflict), std::string(16, 'c'));
 }
 
+TEST_F(SharedCopyTest, SavesInARowAreCopiedOnceAndTheLastIsCopiedAtTheEnd) {
+    mirrored_.SetCopy(MakeCopy());
+    ASSERT_TRUE(mirrored_.Copy()->WaitIdle(10s));
+    const int before = sharedFs_.ReplaceCalls;
+    for (int i = 1; i <= 5; ++i) {
+        mirrored_.ReplaceContents(local_.File("Acme.velp"), std::string(16 * i, 'a'));
+    }
+    ASSERT_TRUE(mirrored_.Copy()->WaitIdle(10s));
+    // One round: the project and the description.
+    EXPECT_EQ(sharedFs_.ReplaceCalls - before, 2);
+    EXPECT_EQ(Copied("Acme.velp"), std::string(80, 'a'));
+
+    // A save just before the end (the close step's) is copied before the copy ends.
+    mirrored_.ReplaceContents(local_.File("Acme.velp"), std::string(96, 'b'));
+    mirrored_.SetCopy(nullptr);
+    EXPECT_EQ(Copied("Acme.velp"), std::string(96, 'b'));
+}
+
 TEST_F(SharedCopyTest, ALocalFileOutsideTheFolderIsNotCopied) {
     mirrored_.SetCopy(MakeCopy());
     std::filesystem::create_directory(local_.File("sub"));

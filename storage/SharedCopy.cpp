@@ -169,6 +169,8 @@ void SharedCopy::State::Round(std::map<std::string, bool> work, bool all) {
             throw EFCreateError(machineFolder);
         }
         if (all) {
+            // A copy cut short by a crash left its temporary file in our own folder.
+            fs.RemoveLeftoverTemporaries(machineFolder);
             for (auto& [name, keep] : ScanAll()) work.try_emplace(name, keep);
             it = work.begin();
         }

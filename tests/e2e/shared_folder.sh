@@ -28,15 +28,15 @@ total_seconds() {  # total_seconds NAME
     "$E2E_TMP/$1/veltrum-report" --format csv 2>/dev/null | tr -d '\r' |
         awk -F, 'NR > 1 { s += $5 } END { printf "%d", s }'
 }
-# Every file a machine's folder holds in a share: whole records, no leftovers.
+# Every project a machine's folder holds in a share: whole records.
 only_whole_files() {  # only_whole_files SHARE ID
     local f
     for f in "$1/$2"/*.velp; do
         [ -e "$f" ] || continue
         (($(file_size "$f") % 16 == 0)) || { log "a damaged copy: $f"; return 1; }
     done
-    ! ls -A "$1/$2" | grep -q '^\.vel-'
 }
+no_leftover() { ! ls -A "$1/$2" | grep -q '^\.vel-'; }  # no_leftover SHARE ID
 # Sum of the lengths (seconds) of a local project file.
 local_seconds() {  # local_seconds FILE
     python3 - "$1" <<'PY'
@@ -113,8 +113,10 @@ pair scan a
 pair synced
 check "after five kills, A's folder holds whole files only, on both sides" eval \
     'only_whole_files "$E2E_TMP/shareA" $ID_A && only_whole_files "$E2E_TMP/shareB" $ID_A'
+check "and the engine carried no temporary file of a cut copy" no_leftover "$E2E_TMP/shareB" $ID_A
+# The last round's session may have been killed before its copy: the next start copies it.
 check "and B's report counts no half-written file" eval \
-    '[ "$(count_sessions B Shared office)" -ge 6 ] && ! grep -q . "$E2E_TMP/report-B.err"'
+    '[ "$(count_sessions B Shared office)" -ge 5 ] && ! grep -q . "$E2E_TMP/report-B.err"'
 
 # --- a cloned disk: two machines with one identity ------------------------------
 # C is a clone of A on B's side: A's identity, writing into the other engine's folder.
@@ -124,6 +126,8 @@ make_machine C "$ID_A" office-clone "$E2E_TMP/shareB" 620 Shared
 cp "$E2E_TMP/A/Shared.velp" "$E2E_TMP/C/Shared.velp"
 pair stop b
 start_machine A
+check "A's start removes what a cut copy left in its own folder" \
+    wait_until 10 no_leftover "$E2E_TMP/shareA" $ID_A
 start_machine C
 click_control "$WIN_A" $BUTTON_BEGIN_END
 click_control "$WIN_C" $BUTTON_BEGIN_END

@@ -176,6 +176,10 @@ def main():
             state[name] = {"home": home, "id": device, "name": "veltrum-test-" + name,
                            "gui": free_port(), "listen": free_port(),
                            "apikey": "veltrum-test-key-" + name, "folder": os.path.abspath(folder)}
+        for name in ("a", "b"):
+            # As the README tells users: a save's temporary file is never carried.
+            with open(os.path.join(state[name]["folder"], ".stignore"), "w") as f:
+                f.write("(?d).vel-*\n")
         configure(state["a"], state["b"], state["a"]["folder"])
         configure(state["b"], state["a"], state["b"]["folder"])
         for name in ("a", "b"):

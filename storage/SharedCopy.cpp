@@ -73,6 +73,7 @@ struct SharedCopy::State {
     std::map<std::string, bool> pending;  // name -> copy it (true) or remove the copy (false)
     std::map<std::string, bool> retry;    // what failed, tried again with the next work
     bool scanAll = false;
+    bool look = false;                               // Look() asked, nothing to copy
     std::chrono::steady_clock::time_point lastWork;  // of the latest work handed in
     bool retryAll = false;  // a whole copy that failed, done again with the next work
     bool busy = false;
@@ -83,7 +84,10 @@ struct SharedCopy::State {
     std::thread thread;
 
     void Run();
-    void Round(std::map<std::string, bool> work, bool all);
+    bool Round(std::map<std::string, bool> work, bool all);
+    bool LookAgain();
+    bool Publish(const SharedCopyStatus& next);
+    bool Waits() const { return !pending.empty() || scanAll || look; }
     void Copy(const std::string& name, bool keep);
     std::map<std::string, bool> ScanAll();
     bool SeesConflict();
@@ -92,13 +96,17 @@ struct SharedCopy::State {
 void SharedCopy::State::Run() {
     std::unique_lock lock(mutex);
     for (;;) {
-        wake.wait(lock, [this] { return stop || !pending.empty() || scanAll; });
+        wake.wait(lock, [this] { return stop || Waits(); });
         // Until the saves have paused for a moment.
         while (!stop && std::chrono::steady_clock::now() < lastWork + config.Settle) {
             wake.wait_until(lock, lastWork + config.Settle);
         }
         // At the end, what waits is still copied, once, within the destructor's wait.
         if (stop && pending.empty() && !scanAll) break;
+        look = false;
+        // Only a look while all went through: whether the folder is still there, no write.
+        const bool onlyLook =
+            pending.empty() && !scanAll && retry.empty() && !retryAll && status.Reachable;
         std::map<std::string, bool> work = std::move(retry);
         retry.clear();
         for (auto& [name, keep] : pending) work[name] = keep;
@@ -106,10 +114,18 @@ void SharedCopy::State::Run() {
         const bool all = std::exchange(scanAll, false) || std::exchange(retryAll, false);
         busy = true;
         lock.unlock();
-        Round(std::move(work), all);
+        const bool changed = onlyLook ? LookAgain() : Round(std::move(work), all);
         lock.lock();
         busy = false;
-        if (pending.empty() && !scanAll) idle.notify_all();
+        // After a round of copying too: a window that showed "copying" shows its end.
+        if (changed || !onlyLook) {
+            if (std::function<void()> notify = listener) {
+                lock.unlock();
+                notify();
+                lock.lock();
+            }
+        }
+        if (!Waits()) idle.notify_all();
         if (stop) break;
     }
     finished = true;
@@ -153,7 +169,30 @@ bool SharedCopy::State::SeesConflict() {
     return false;
 }
 
-void SharedCopy::State::Round(std::map<std::string, bool> work, bool all) {
+bool SharedCopy::State::Publish(const SharedCopyStatus& next) {
+    std::lock_guard lock(mutex);
+    if (next == status) return false;
+    status = next;
+    return true;
+}
+
+bool SharedCopy::State::LookAgain() {
+    const std::string shared = WithSeparator(config.SharedFolder);
+    if (IsFolder(shared)) return false;
+    SharedCopyStatus next;
+    {
+        std::lock_guard lock(mutex);
+        next = status;
+        // What went with the folder is copied whole once one is there again.
+        retryAll = true;
+    }
+    next.Reachable = false;
+    next.UnreachableSince = clock.Now();
+    next.Reason = EFOpenError(shared).what();
+    return Publish(next);
+}
+
+bool SharedCopy::State::Round(std::map<std::string, bool> work, bool all) {
     SharedCopyStatus next;
     {
         std::lock_guard lock(mutex);
@@ -189,14 +228,7 @@ void SharedCopy::State::Round(std::map<std::string, bool> work, bool all) {
         for (; it != work.end(); ++it) retry.try_emplace(it->first, it->second);
         if (all) retryAll = true;
     }
-    std::function<void()> notify;
-    {
-        std::lock_guard lock(mutex);
-        if (next == status) return;
-        status = next;
-        notify = listener;
-    }
-    if (notify) notify();
+    return Publish(next);
 }
 
 SharedCopy::SharedCopy(FileSystem& fs, const Clock& clock, SharedCopyConfig config) {
@@ -249,6 +281,12 @@ void SharedCopy::FileRenamed(const std::string& from, const std::string& to) {
     state_->wake.notify_all();
 }
 
+void SharedCopy::Look() {
+    std::lock_guard lock(state_->mutex);
+    state_->look = true;
+    state_->wake.notify_all();
+}
+
 void SharedCopy::CopyAll() {
     std::lock_guard lock(state_->mutex);
     state_->scanAll = true;
@@ -274,9 +312,8 @@ void SharedCopy::SetStatusListener(std::function<void()> listener) {
 
 bool SharedCopy::WaitIdle(std::chrono::milliseconds timeout) {
     std::unique_lock lock(state_->mutex);
-    return state_->idle.wait_for(lock, timeout, [this] {
-        return !state_->busy && state_->pending.empty() && !state_->scanAll;
-    });
+    return state_->idle.wait_for(lock, timeout,
+                                 [this] { return !state_->busy && !state_->Waits(); });
 }
 
 }  // namespace vel

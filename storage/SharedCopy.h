@@ -72,12 +72,18 @@ public:
     // Copies every project of AppDir, and removes the copies of projects no longer there.
     void CopyAll();
 
+    // Looks again, on the copying thread, whether the shared folder is there, so that one
+    // that went away since the last copy is told before the next save; where a copy had
+    // failed, it is tried again now. Returns at once.
+    void Look();
+
     SharedCopyStatus Status() const;
     bool Copying() const;  // something waits to be copied
-    // Called on the copying thread after each round that changed the status.
+    // Called on the copying thread after each round of copying (which may end "copying")
+    // and after a Look that changed the status; Copying() is then up to date.
     void SetStatusListener(std::function<void()> listener);
 
-    // Until nothing waits to be copied, or timeout passes; true when nothing waits.
+    // Until nothing waits to be copied or looked at, or timeout passes; true when nothing waits.
     bool WaitIdle(std::chrono::milliseconds timeout);
 
 private:

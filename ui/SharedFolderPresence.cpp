@@ -53,6 +53,10 @@ void SharedFolderPresence::Apply() {
     emit statusChanged();
 }
 
+void SharedFolderPresence::Look() {
+    if (SharedCopy* copy = files_.Copy()) copy->Look();
+}
+
 void SharedFolderPresence::TakeNewIdentity() {
     options_.MachineId = MakeMachineId();
     saveOptions_();

@@ -34,6 +34,10 @@ public:
     // identity gets one now, written to options.ini. Throws when that write fails.
     void Apply();
 
+    // Has the copy look again whether the shared folder is there (SharedCopy::Look);
+    // statusChanged tells the answer when it changes anything.
+    void Look();
+
     // A new identity for this computer (after a cloned disk): its copy goes to a new
     // folder from now on; the old folder and any conflict copy are left as they are.
     void TakeNewIdentity();

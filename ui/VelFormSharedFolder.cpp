@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 
 #include "platform/Errors.h"
 #include "ui/ErrorBox.h"
@@ -16,6 +17,13 @@
 #include "ui/WindowStyle.h"
 
 namespace vel {
+
+namespace {
+
+// Often enough that a folder moved away shows soon, seldom enough to cost nothing.
+constexpr int kLookIntervalMs = 2000;
+
+}  // namespace
 
 TFormSharedFolder::TFormSharedFolder(SharedFolderPresence& presence, QWidget* parent)
     : ModalForm(parent), presence_(presence) {
@@ -60,11 +68,26 @@ TFormSharedFolder::TFormSharedFolder(SharedFolderPresence& presence, QWidget* pa
     ConnectGuarded(ButtonOK, &QPushButton::clicked, this, &TFormSharedFolder::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(kModalCancel); });
     connect(&presence_, &SharedFolderPresence::statusChanged, this, &TFormSharedFolder::ShowStatus);
+
+    TimerLook = new QTimer(this);
+    TimerLook->setObjectName(QStringLiteral("TimerLook"));
+    TimerLook->setInterval(kLookIntervalMs);
+    connect(TimerLook, &QTimer::timeout, this, [this] { presence_.Look(); });
 }
 
 void TFormSharedFolder::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) Guarded([this] { FormShow(); }, this);
+    if (!event->spontaneous()) {
+        Guarded([this] { FormShow(); }, this);
+    } else {
+        // Restored from minimised: what was typed stays, the looking goes on.
+        StartLooking();
+    }
     ModalForm::showEvent(event);
+}
+
+void TFormSharedFolder::hideEvent(QHideEvent* event) {
+    TimerLook->stop();
+    ModalForm::hideEvent(event);
 }
 
 void TFormSharedFolder::FormShow() {
@@ -75,6 +98,13 @@ void TFormSharedFolder::FormShow() {
     ButtonChoose->setEnabled(CBKeepCopy->isChecked());
     EditName->setText(QString::fromStdString(presence_.Label()));
     ShowStatus();
+    StartLooking();
+}
+
+void TFormSharedFolder::StartLooking() {
+    // What the status says was learnt at the last save, which may be long ago.
+    presence_.Look();
+    TimerLook->start();
 }
 
 void TFormSharedFolder::ShowStatus() {

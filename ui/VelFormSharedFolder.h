@@ -11,6 +11,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace vel {
 
@@ -29,15 +30,21 @@ public:
     QPushButton* ButtonOK;
     QPushButton* ButtonCancel;
 
+    // While the window is open the copy looks again now and then whether the shared
+    // folder is there: without a save nothing else would find out that it went away.
+    QTimer* TimerLook;
+
     // The folder chooser; tests put their own in its place.
     std::function<QString(const QString& start)> ChooseFolder;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void FormShow();
     void ShowStatus();
+    void StartLooking();
     void ButtonChooseClick();
     void ButtonOKClick();
 

@@ -170,6 +170,55 @@ TEST_F(SharedCopyTest, AFolderThatIsNotThereIsNeverMadeAndIsTriedAgainAtTheNextS
     EXPECT_EQ(shared_.Read("drive/" + kId + "Beta.velp"), std::string(16, 'b'));
 }
 
+TEST_F(SharedCopyTest, ALookFindsAFolderGoneAwayWithoutASaveAndCopiesAllWhenOneIsBack) {
+    const std::string drive = shared_.Path() + "drive/";
+    std::filesystem::create_directory(drive);
+    local_.Write("Acme.velp", std::string(16, '1'));
+    mirrored_.SetCopy(MakeCopy(drive));
+    SharedCopy& copy = *mirrored_.Copy();
+    ASSERT_TRUE(copy.WaitIdle(10s));
+    int told = 0;
+    bool copyingWhenTold = false;
+    copy.SetStatusListener([&] {
+        ++told;
+        copyingWhenTold = copyingWhenTold || copy.Copying();
+    });
+
+    // While all is well a look writes nothing and has nothing to tell.
+    const int writes = sharedFs_.ReplaceCalls;
+    copy.Look();
+    ASSERT_TRUE(copy.WaitIdle(10s));
+    EXPECT_EQ(sharedFs_.ReplaceCalls, writes);
+    EXPECT_EQ(told, 0);
+
+    // A copy that changes nothing in the status still ends "copying".
+    mirrored_.ReplaceContents(local_.File("Acme.velp"), std::string(32, '2'));
+    ASSERT_TRUE(copy.WaitIdle(10s));
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(copyingWhenTold);
+    EXPECT_EQ(SharedCopyStatusText(copy.Status(), copy.Copying()), "Shared folder: up to date");
+
+    clock_.Set(46000.5 + 3 * kOneMinute);  // 12:03
+    std::filesystem::rename(drive, shared_.Path() + "moved");
+    copy.Look();
+    ASSERT_TRUE(copy.WaitIdle(10s));
+    EXPECT_EQ(told, 2);
+    const SharedCopyStatus status = copy.Status();
+    EXPECT_NE(status.Reason.find("drive"), std::string::npos) << status.Reason;
+    EXPECT_EQ(SharedCopyStatusText(status, copy.Copying()),
+              "Shared folder: not reachable since 12:03");
+    EXPECT_FALSE(std::filesystem::exists(drive));
+
+    // Another, empty folder in its place: every project is copied into it.
+    std::filesystem::create_directory(drive);
+    clock_.Set(46000.5 + 9 * kOneMinute);
+    copy.Look();
+    ASSERT_TRUE(copy.WaitIdle(10s));
+    EXPECT_EQ(SharedCopyStatusText(copy.Status(), copy.Copying()), "Shared folder: up to date");
+    EXPECT_EQ(shared_.Read("drive/" + kId + "Acme.velp"), std::string(32, '2'));
+    EXPECT_TRUE(shared_.Exists("drive/" + kId + "machine.ini"));
+}
+
 TEST_F(SharedCopyTest, AFailedWriteLeavesTheLocalSaveAndTheEarlierCopyWhole) {
     local_.Write("Acme.velp", std::string(16, '1'));
     mirrored_.SetCopy(MakeCopy());

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 
 #include "storage/Options.h"
@@ -112,6 +113,31 @@ TEST_F(FormSharedFolderTest, AFolderThatIsNotThereIsRefusedAndTheDialogStaysOpen
               kModalCancel);
     EXPECT_EQ(saves_, 0);
     EXPECT_FALSE(presence_.Active());
+}
+
+TEST_F(FormSharedFolderTest, AFolderMovedAwayWithoutASaveShowsAtOnceAndItsReturnWhileOpen) {
+    const std::string drive = shared_.Path() + "drive";
+    std::filesystem::create_directory(drive);
+    local_.Write("Acme.velp", std::string(16, 'a'));
+    options_.SharedFolder = drive;
+    options_.MachineId = "0123456789abcdef";
+    presence_.Apply();
+    ASSERT_TRUE(files_.Copy()->WaitIdle(10s));
+    EXPECT_EQ(presence_.StatusText(), "Shared folder: up to date");
+
+    clock_.Set(46000.5 + 3 * kOneMinute);  // 12:03
+    std::filesystem::rename(drive, shared_.Path() + "moved");
+    dialog_.TimerLook->setInterval(20);
+    const auto firstLine = [this] { return dialog_.LabelStatus->text().section('\n', 0, 0); };
+    EXPECT_EQ(Show([&] {
+                  QTRY_COMPARE(firstLine(), QString("Shared folder: not reachable since 12:03"));
+                  std::filesystem::create_directory(drive);
+                  QTRY_COMPARE(firstLine(), QString("Shared folder: up to date"));
+                  QTest::mouseClick(dialog_.ButtonCancel, Qt::LeftButton);
+              }),
+              kModalCancel);
+    EXPECT_FALSE(dialog_.TimerLook->isActive());
+    EXPECT_EQ(shared_.Read("drive/0123456789abcdef/Acme.velp"), std::string(16, 'a'));
 }
 
 TEST_F(FormSharedFolderTest, ANewIdentityMovesTheCopyToAFolderOfItsOwn) {

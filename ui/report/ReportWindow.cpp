@@ -89,6 +89,23 @@ QString PeriodText(const ReportGroup& group, Grouping by) {
            (partial ? QStringLiteral(" partial") : QString());
 }
 
+// Where each choice and its label go, as (row, label column) when wide and when narrow:
+// project, range, grouping, machine, from, to.
+const struct {
+    int Row, Column;
+} kChoicePlaces[2][6] = {
+    {{0, 0}, {0, 2}, {0, 4}, {1, 0}, {1, 2}, {1, 4}},
+    {{0, 0}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 2}},
+};
+
+// Takes every item out of a layout; the widgets stay, the layout's own items go.
+void Empty(QLayout& layout) {
+    while (QLayoutItem* item = layout.takeAt(0)) {
+        if (QLayout* inner = item->layout()) Empty(*inner);
+        delete item;
+    }
+}
+
 // The widest a project's column header grows before its name is elided.
 constexpr int kHeaderNameWidth = 140;
 
@@ -149,23 +166,16 @@ void ReportWindow::BuildLayout() {
     groupChoice_->addItems(
         {QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")});
 
-    auto* choices = new QGridLayout;
-    choices->addWidget(label("&Project:", projectChoice_), 0, 0);
-    choices->addWidget(projectChoice_, 0, 1);
-    choices->addWidget(label("&Range:", rangeChoice_), 0, 2);
-    choices->addWidget(rangeChoice_, 0, 3);
-    choices->addWidget(label("&Group by:", groupChoice_), 0, 4);
-    choices->addWidget(groupChoice_, 0, 5);
     machineLabel_ = label("&Machine:", machineChoice_);
-    choices->addWidget(machineLabel_, 1, 0);
-    choices->addWidget(machineChoice_, 1, 1);
     machineLabel_->hide();
     machineChoice_->hide();
-    choices->addWidget(label("&From:", fromEdit_), 1, 2);
-    choices->addWidget(fromEdit_, 1, 3);
-    choices->addWidget(label("&To:", toEdit_), 1, 4);
-    choices->addWidget(toEdit_, 1, 5);
-    choices->setColumnStretch(1, 1);
+    choicePairs_ = {{label("&Project:", projectChoice_), projectChoice_},
+                    {label("&Range:", rangeChoice_), rangeChoice_},
+                    {label("&Group by:", groupChoice_), groupChoice_},
+                    {machineLabel_, machineChoice_},
+                    {label("&From:", fromEdit_), fromEdit_},
+                    {label("&To:", toEdit_), toEdit_}};
+    choices_ = new QGridLayout;
 
     table_ = new QTableWidget(this);
     table_->setObjectName(QStringLiteral("TotalsTable"));
@@ -198,21 +208,15 @@ void ReportWindow::BuildLayout() {
     }
     buttonClose_->setDefault(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(buttonTotalsCsv_);
-    buttons->addWidget(buttonSessionsCsv_);
-    buttons->addWidget(buttonCalendar_);
-    buttons->addWidget(buttonTimesheet_);
-    buttons->addStretch(1);
-    buttons->addWidget(buttonRefresh_);
-    buttons->addWidget(buttonClose_);
+    buttonRows_ = new QVBoxLayout;
 
     auto* page = new QVBoxLayout(this);
-    page->addLayout(choices);
+    page->addLayout(choices_);
     page->addWidget(table_, 3);
     page->addWidget(chart_, 2);
     page->addWidget(totalLabel_);
-    page->addLayout(buttons);
+    page->addLayout(buttonRows_);
+    Arrange(false);
     NameControls(*this);
     MakeTableAccessible(*table_);
 
@@ -257,6 +261,35 @@ void ReportWindow::showEvent(QShowEvent* event) {
     Guarded([this] { Refresh(); }, this);
 }
 
+void ReportWindow::Arrange(bool narrow) {
+    narrow_ = narrow;
+    Empty(*choices_);
+    const int k = narrow ? 1 : 0;
+    for (std::size_t i = 0; i < choicePairs_.size(); ++i) {
+        const auto& place = kChoicePlaces[k][i];
+        choices_->addWidget(choicePairs_[i].first, place.Row, place.Column);
+        choices_->addWidget(choicePairs_[i].second, place.Row, place.Column + 1);
+    }
+    for (int c = 0; c < 6; ++c) choices_->setColumnStretch(c, 0);
+    // The project's field takes what is left, its names being the longest.
+    choices_->setColumnStretch(1, 1);
+    if (narrow) choices_->setColumnStretch(3, 1);
+
+    Empty(*buttonRows_);
+    auto* exports = new QHBoxLayout;
+    for (QPushButton* b : {buttonTotalsCsv_, buttonSessionsCsv_, buttonCalendar_, buttonTimesheet_})
+        exports->addWidget(b);
+    exports->addStretch(1);
+    auto* window = narrow ? new QHBoxLayout : exports;
+    if (narrow) window->addStretch(1);
+    window->addWidget(buttonRefresh_);
+    window->addWidget(buttonClose_);
+    buttonRows_->addLayout(exports);
+    if (narrow) buttonRows_->addLayout(window);
+    layout()->invalidate();
+    layout()->activate();
+}
+
 void ReportWindow::FitToScreen() {
     const QScreen* shown = screen();
     if (!shown) return;
@@ -265,6 +298,8 @@ void ReportWindow::FitToScreen() {
     const QSize frame = frameGeometry().size() - geometry().size();
     const QSize margins(std::max(frame.width(), 8), std::max(frame.height(), 32));
     const QSize most = room.size() - margins;
+    Arrange(false);
+    if (minimumSizeHint().width() > most.width()) Arrange(true);
     const QSize fitted = size().boundedTo(most).expandedTo(minimumSizeHint().boundedTo(most));
     if (fitted != size()) resize(fitted);
     // Wholly on the screen, title bar first.

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
@@ -13,8 +15,10 @@
 #include "report/Report.h"
 #include "report/SharedReport.h"
 
+class QBoxLayout;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -61,8 +65,12 @@ protected:
 
 private:
     void BuildLayout();
-    // Shrinks and moves the window, as far as its layout allows, to lie wholly on
-    // the screen it opens on, whatever its scale.
+    // Places the choices and the buttons: three choices and all buttons a row when
+    // wide, two choices and four buttons a row when narrow.
+    void Arrange(bool narrow);
+    // Arranges the rows narrow when the wide rows are wider than the screen it opens
+    // on, then shrinks and moves the window, as far as its layout allows, to lie
+    // wholly on that screen, whatever its scale.
     void FitToScreen();
     void RangeChanged();
     DayRange ChosenRange() const;
@@ -81,6 +89,10 @@ private:
     bool settingRange_ = false;
 
     SharedFolderProjects shared_;  // the other machines' projects, read at each Refresh
+    bool narrow_ = false;
+    QGridLayout* choices_ = nullptr;
+    QBoxLayout* buttonRows_ = nullptr;
+    std::vector<std::pair<QLabel*, QWidget*>> choicePairs_;  // in kChoicePlaces' order
     QComboBox* projectChoice_ = nullptr;
     QComboBox* machineChoice_ = nullptr;
     QLabel* machineLabel_ = nullptr;

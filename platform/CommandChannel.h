@@ -55,4 +55,8 @@ enum class SendOutcome { Replied, NotRunning, NoAnswer };
 SendOutcome SendCommandLine(const std::string& request, std::string& reply, int timeoutMs,
                             const std::string& dir = "");
 
+// Where the channel of dir is, in UTF-8: the socket's path (POSIX) or the pipe's name
+// (Windows); empty when there is none (no runtime folder, no user).
+std::string CommandChannelAddress(const std::string& dir = "");
+
 }  // namespace vel

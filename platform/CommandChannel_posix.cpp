@@ -141,6 +141,10 @@ std::unique_ptr<CommandConnection> CommandListener::Accept() {
     }
 }
 
+std::string CommandChannelAddress(const std::string& dir) {
+    return SocketPath(dir);
+}
+
 SendOutcome SendCommandLine(const std::string& request, std::string& reply, int timeoutMs,
                             const std::string& dir) {
     reply.clear();

@@ -13,6 +13,7 @@
 
 #include "platform/CommandChannel.h"
 #include "platform/CommandProtocol.h"
+#include "platform/WinText.h"
 
 namespace vel {
 
@@ -168,6 +169,9 @@ struct CommandListener::State {
     HANDLE Pipe = INVALID_HANDLE_VALUE;  // the instance waiting for a client
     OVERLAPPED Connect{};
     bool First = true;
+    // The client came before ConnectNamedPipe was called: the call says so at once
+    // and the OVERLAPPED is left untouched, so it cannot tell Accept.
+    bool Connected = false;
 
     // A new instance, waiting for its client.
     bool Listen() {
@@ -187,10 +191,14 @@ struct CommandListener::State {
             PIPE_UNLIMITED_INSTANCES, kBufferBytes, kBufferBytes, 0, &attributes);
         if (Pipe == INVALID_HANDLE_VALUE) return false;
         First = false;
+        Connected = false;
         ::ResetEvent(Connect.hEvent);
         if (!::ConnectNamedPipe(Pipe, &Connect)) {
             const DWORD error = ::GetLastError();
-            if (error == ERROR_PIPE_CONNECTED) {
+            // ERROR_NO_DATA: that early client is gone already; taken all the same, it
+            // reads as closed and is dropped, and this instance is not lost.
+            if (error == ERROR_PIPE_CONNECTED || error == ERROR_NO_DATA) {
+                Connected = true;
                 ::SetEvent(Connect.hEvent);
             } else if (error != ERROR_IO_PENDING) {
                 ::CloseHandle(Pipe);
@@ -240,14 +248,17 @@ std::intptr_t CommandListener::NativeHandle() const {
 std::unique_ptr<CommandConnection> CommandListener::Accept() {
     if (state_->Pipe == INVALID_HANDLE_VALUE) return nullptr;
     DWORD bytes = 0;
-    if (!::GetOverlappedResult(state_->Pipe, &state_->Connect, &bytes, FALSE)) {
+    if (!state_->Connected &&
+        !::GetOverlappedResult(state_->Pipe, &state_->Connect, &bytes, FALSE)) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_IO_INCOMPLETE) return nullptr;
         if (error != ERROR_PIPE_CONNECTED) {
-            // A client that came and went: this instance starts over.
-            ::CloseHandle(state_->Pipe);
+            // A client that came and went: this instance starts over. The next one is
+            // made first, so the name is never free for another to take.
+            const HANDLE gone = state_->Pipe;
             state_->Pipe = INVALID_HANDLE_VALUE;
             state_->Listen();
+            ::CloseHandle(gone);
             return nullptr;
         }
     }
@@ -255,6 +266,10 @@ std::unique_ptr<CommandConnection> CommandListener::Accept() {
     state_->Pipe = INVALID_HANDLE_VALUE;
     state_->Listen();
     return connection;
+}
+
+std::string CommandChannelAddress(const std::string& dir) {
+    return Narrow(PipeName(dir));
 }
 
 SendOutcome SendCommandLine(const std::string& request, std::string& reply, int timeoutMs,

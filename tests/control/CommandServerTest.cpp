@@ -1,56 +1,44 @@
 // The command channel served in the event loop, with hostile clients: one that sends
-// nothing, junk, too much, a flood; each is answered with an error or dropped, and
-// a good request is still answered afterwards. The clients run on threads of their
-// own while the test's thread runs the loop.
+// nothing, junk, too much, half a line and goes, a flood; each is answered with an
+// error or dropped, and a good request is still answered afterwards. The same cases
+// run over the POSIX socket and the Windows named pipe. The clients run on threads
+// of their own while the test's thread runs the loop.
 #include "control/CommandServer.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <QTest>
 #include <atomic>
-#include <cstring>
+#include <functional>
+#include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
 #include "platform/CommandChannel.h"
+#include "tests/support/CommandClient.h"
 #include "tests/support/TempDir.h"
 
 namespace vel {
 namespace {
 
-// Connects, sends bytes (none: sends nothing), and reads until the server closes.
-std::string Exchange(const std::string& dir, const std::string& bytes) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, (dir + "veltrum-commands").c_str());
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return "<no connection>";
-    }
-    if (!bytes.empty()) ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    std::string got;
-    for (;;) {
-        pollfd ready{fd, POLLIN, 0};
-        if (::poll(&ready, 1, 20000) <= 0) {
-            got += "<still open>";
-            break;
-        }
-        char buffer[512];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        got.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return got;
-}
+using test::ExchangeRaw;
+using test::RawCommandClient;
+
+// Short, so that the silent clients' cases end soon.
+constexpr int kShortLimitMs = 100;
+// Far longer than any wait of the tests: a client dropped before it went for going away.
+constexpr int kLongLimitMs = 120000;
 
 class CommandServerTest : public testing::Test {
 protected:
+    void Start(int timeLimitMs) {
+        server_ =
+            std::make_unique<CommandServer>([this](const CommandRequest& r) { return Answer(r); },
+                                            nullptr, dir_.Path(), timeLimitMs);
+        ASSERT_TRUE(server_->Listening());
+    }
+
     // Runs the clients on threads while the loop serves them.
     void Serve(const std::vector<std::function<void()>>& clients) {
         std::atomic<int> done{0};
@@ -66,6 +54,12 @@ protected:
         for (std::thread& thread : threads) thread.join();
     }
 
+    std::string ServeOne(const std::string& bytes) {
+        std::string got;
+        Serve({[&] { got = ExchangeRaw(dir_.Path(), bytes); }});
+        return got;
+    }
+
     CommandReply Answer(const CommandRequest& request) {
         requests_.push_back(request);
         return {ReplyKind::Done, std::string("did ") + VerbName(request.Verb)};
@@ -73,12 +67,12 @@ protected:
 
     test::TempDir dir_;
     std::vector<CommandRequest> requests_;
-    CommandServer server_{[this](const CommandRequest& r) { return Answer(r); }, nullptr,
-                          dir_.Path(), 100};
+    std::unique_ptr<CommandServer> server_;
 };
 
 TEST_F(CommandServerTest, HostileClientsAreAnsweredWithAnErrorAndDropped) {
-    ASSERT_TRUE(server_.Listening());
+    Start(kShortLimitMs);
+    const std::string nameAtTheLimit(kMaxRequestBytes - std::string("begin \n").size(), 'n');
     const struct {
         const char* Name;
         std::string Sent;
@@ -88,50 +82,112 @@ TEST_F(CommandServerTest, HostileClientsAreAnsweredWithAnErrorAndDropped) {
         {"half a line", "stat", "error no request within the time limit\n"},
         {"junk", "hello there\n", "error not a request\n"},
         {"binary", std::string("\0\x01\xFF\n", 4), "error not a request\n"},
-        {"too long", std::string(2000, 'x'), "error request too long\n"},
-        {"long line", "begin " + std::string(600, 'x') + "\n", "error request too long\n"},
+        {"NUL inside a request", std::string("status\0\n", 8), "error not a request\n"},
+        {"NUL bytes without end", std::string(kMaxRequestBytes + 1, '\0'),
+         "error request too long\n"},
+        {"junk at the limit", std::string(kMaxRequestBytes - 1, 'x') + "\n",
+         "error not a request\n"},
+        {"one byte over the limit", std::string(kMaxRequestBytes + 1, 'x'),
+         "error request too long\n"},
+        {"too long", std::string(4 * kMaxRequestBytes, 'x'), "error request too long\n"},
+        {"long line", "begin " + std::string(kMaxRequestBytes, 'x') + "\n",
+         "error request too long\n"},
+        {"begin at the limit", "begin " + nameAtTheLimit + "\n", "ok did begin\n"},
         {"good", "status\n", "ok did status\n"},
         {"good then more", "end\nquit\n", "ok did end\n"},
     };
     std::vector<std::string> got(std::size(cases));
     std::vector<std::function<void()>> clients;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        clients.push_back([&, i] { got[i] = Exchange(dir_.Path(), cases[i].Sent); });
+        clients.push_back([&, i] { got[i] = ExchangeRaw(dir_.Path(), cases[i].Sent); });
     }
     Serve(clients);
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(got[i], cases[i].Answer) << cases[i].Name;
     // Only the good lines reached the handler, the second line of a client never.
-    ASSERT_EQ(requests_.size(), 2u);
-    EXPECT_EQ(server_.Waiting(), 0);
+    ASSERT_EQ(requests_.size(), 3u);
+    EXPECT_EQ(server_->Waiting(), 0);
 }
 
-TEST_F(CommandServerTest, AFloodLeavesNoClientBehindAndAGoodRequestIsStillAnswered) {
+TEST_F(CommandServerTest, AClientThatGoesAwayIsDroppedWithoutWaitingForItsTimeLimit) {
+    Start(kLongLimitMs);
+    for (const std::string& sent : {std::string(), std::string("stat"), std::string("end\0", 4)}) {
+        RawCommandClient client(dir_.Path());
+        ASSERT_TRUE(client.Connected());
+        if (!sent.empty()) {
+            ASSERT_TRUE(client.Send(sent));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server_->Waiting() == 1; }, 20000))
+            << "the server never took the client sending \"" << sent << "\"";
+        client.Close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server_->Waiting() == 0; }, 20000))
+            << "the client that sent \"" << sent << "\" and went is still held";
+    }
+    EXPECT_TRUE(requests_.empty());
+    EXPECT_EQ(ServeOne("status\n"), "ok did status\n");
+}
+
+// A flood of clients of one kind: each sends its bytes, then reads the reply or goes
+// away at once.
+struct FloodCase {
+    const char* Name;
+    std::string Sent;
+    bool Reads;
+    std::string Answer;  // of a client that reads and is served
+};
+
+void PrintTo(const FloodCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class CommandServerFloodTest : public CommandServerTest,
+                               public testing::WithParamInterface<FloodCase> {};
+
+TEST_P(CommandServerFloodTest, LeavesNoClientBehindAndAGoodRequestIsStillAnswered) {
+    const FloodCase& flood = GetParam();
+    // Long: what the flood leaves must go because it ended, not by the clock.
+    Start(kLongLimitMs);
     constexpr int kFlood = 200;
     std::atomic<int> answered{0};
     std::atomic<int> dropped{0};
     std::vector<std::function<void()>> clients;
     for (int i = 0; i < kFlood; ++i) {
         clients.push_back([&] {
-            const std::string got = Exchange(dir_.Path(), "status\n");
-            if (got == "ok did status\n")
+            if (!flood.Reads) {
+                RawCommandClient client(dir_.Path());
+                if (!flood.Sent.empty()) client.Send(flood.Sent);
+                return;
+            }
+            const std::string got = ExchangeRaw(dir_.Path(), flood.Sent);
+            if (got == flood.Answer)
                 ++answered;
             else if (got.empty() || got == "<no connection>" || got.rfind("error ", 0) == 0)
                 ++dropped;
         });
     }
     Serve(clients);
-    // Every client came to an end one way or the other, none was left hanging.
-    EXPECT_EQ(answered + dropped, kFlood);
-    EXPECT_GT(answered, 0);
-    EXPECT_EQ(server_.Waiting(), 0);
-
-    std::string after;
-    Serve({[&] { after = Exchange(dir_.Path(), "status\n"); }});
-    EXPECT_EQ(after, "ok did status\n");
+    if (flood.Reads) {
+        // Every client came to an end one way or the other, none was left hanging;
+        // beyond the few it holds at once the server drops, but it still serves.
+        EXPECT_EQ(answered + dropped, kFlood);
+        EXPECT_GT(answered, 0);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server_->Waiting() == 0; }, 20000));
+    EXPECT_EQ(ServeOne("status\n"), "ok did status\n");
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Clients, CommandServerFloodTest,
+    testing::Values(FloodCase{"GoodRequests", "status\n", true, "ok did status\n"},
+                    FloodCase{"Junk", "junk\n", true, "error not a request\n"},
+                    FloodCase{"TooLong", std::string(2 * kMaxRequestBytes, 'x'), true,
+                              "error request too long\n"},
+                    FloodCase{"ConnectAndGo", "", false, ""},
+                    FloodCase{"HalfALineAndGo", "sta", false, ""}),
+    [](const testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.Name); });
+
 TEST_F(CommandServerTest, TheCommandLineClientGetsTheHandlersReply) {
+    Start(kShortLimitMs);
     std::string reply;
     SendOutcome outcome{};
     Serve({[&] { outcome = SendCommandLine("begin Alpha\n", reply, 10000, dir_.Path()); }});

@@ -59,6 +59,27 @@ QColor ReportBarChart::ProjectColour(std::size_t i) {
     return kColours[i % (sizeof kColours / sizeof kColours[0])];
 }
 
+Qt::BrushStyle ReportBarChart::ProjectStripes(std::size_t i) {
+    static const Qt::BrushStyle kStripes[] = {
+        Qt::NoBrush,    Qt::BDiagPattern,     Qt::FDiagPattern, Qt::HorPattern,
+        Qt::VerPattern, Qt::DiagCrossPattern, Qt::CrossPattern, Qt::Dense5Pattern};
+    constexpr std::size_t kColours = 8, kCount = sizeof kStripes / sizeof kStripes[0];
+    return kStripes[(i / kColours) % kCount];
+}
+
+void ReportBarChart::PaintProject(QPainter& painter, const QRect& rect, std::size_t i) {
+    const QColor colour = ProjectColour(i);
+    painter.fillRect(rect, colour);
+    const Qt::BrushStyle stripes = ProjectStripes(i);
+    if (stripes == Qt::NoBrush) return;
+    // Dark stripes on the light colours, white ones on the dark, so they show on each.
+    const QColor line = colour.lightnessF() > 0.55 ? QColor(Qt::black) : QColor(Qt::white);
+    const QPointF origin = painter.brushOrigin();
+    painter.setBrushOrigin(rect.topLeft());
+    painter.fillRect(rect, QBrush(line, stripes));
+    painter.setBrushOrigin(origin);
+}
+
 void ReportBarChart::SetProjects(QStringList names) {
     projects_ = std::move(names);
     update();
@@ -111,18 +132,40 @@ std::vector<double> ReportBarChart::Ticks() const {
     return ticks;
 }
 
+QString ReportBarChart::HoverText(const QPoint& at) const {
+    const Layout layout = ComputeLayout();
+    if (bars_.empty() || layout.Plot.width() <= 0) return {};
+    const double slot = static_cast<double>(layout.Plot.width()) / bars_.size();
+    const int i = static_cast<int>(std::floor((at.x() - layout.Plot.left()) / slot));
+    if (i < 0 || i >= static_cast<int>(bars_.size())) return {};
+    const std::size_t index = static_cast<std::size_t>(i);
+    const Bar& bar = bars_[index];
+    // A tip lists a few parts; a bar of many names the one pointed at.
+    constexpr std::size_t kListed = 8;
+    const std::size_t parts = static_cast<std::size_t>(std::count_if(
+        bar.PerProject.begin(), bar.PerProject.end(), [](double h) { return h > 0; }));
+    if (parts <= kListed || projects_.size() < 2) return BarText(index);
+    QString text =
+        QStringLiteral("%1: %2, %3 projects").arg(bar.Label, HoursText(bar.Hours)).arg(parts);
+    const std::vector<QRect> rects = PartRects(index);
+    const std::size_t named = static_cast<std::size_t>(projects_.size());
+    for (std::size_t p = 0; p < rects.size() && p < named; ++p) {
+        if (rects[p].contains(at)) {
+            text += QLatin1Char('\n') + projects_[static_cast<int>(p)] + QStringLiteral(": ") +
+                    HoursText(bar.PerProject[p]);
+        }
+    }
+    return text;
+}
+
 bool ReportBarChart::event(QEvent* event) {
     if (event->type() != QEvent::ToolTip) return QWidget::event(event);
     // The bar under the pointer tells its value.
     auto* help = static_cast<QHelpEvent*>(event);
-    const Layout layout = ComputeLayout();
-    if (!bars_.empty() && layout.Plot.width() > 0) {
-        const double slot = static_cast<double>(layout.Plot.width()) / bars_.size();
-        const int i = static_cast<int>(std::floor((help->pos().x() - layout.Plot.left()) / slot));
-        if (i >= 0 && i < static_cast<int>(bars_.size())) {
-            QToolTip::showText(help->globalPos(), BarText(static_cast<std::size_t>(i)), this);
-            return true;
-        }
+    const QString text = HoverText(help->pos());
+    if (!text.isEmpty()) {
+        QToolTip::showText(help->globalPos(), text, this);
+        return true;
     }
     QToolTip::hideText();
     event->ignore();
@@ -143,9 +186,8 @@ ReportBarChart::Layout ReportBarChart::ComputeLayout() const {
     for (const Bar& b : bars_) highest = std::max(highest, b.Hours);
     const AxisUnit unit = UnitFor(highest);
     const int lineHeight = fm.height();
-    // The legend's line, when there are projects to tell apart, above the plot.
-    const int legend = projects_.size() > 1 ? lineHeight + 4 : 0;
-    layout.LegendTop = 2;
+    // The legend, when there are projects to tell apart, above the plot.
+    const int legend = ComputeLegend().Height;
     // Ticks at round steps, no closer than two lines apart.
     const int plotHeight = height() - legend - lineHeight / 2 - 2 - lineHeight - 6;
     const int maxTicks = std::max(1, plotHeight / (2 * lineHeight));
@@ -196,6 +238,72 @@ QRect ReportBarChart::BarRect(std::size_t index) const {
     return QRect(left, layout.Plot.bottom() - h + 1, w, std::max(h, 1));
 }
 
+std::vector<QRect> ReportBarChart::PartRects(std::size_t index) const {
+    const QRect bar = BarRect(index);
+    if (bar.isEmpty()) return {};
+    const std::vector<double>& parts = bars_[index].PerProject;
+    if (parts.size() < 2) return {bar};
+    // Stacked bottom up, each project its share of the bar's height.
+    std::vector<QRect> rects(parts.size());
+    double below = 0;
+    const auto at = [&](double hours) {
+        return bar.bottom() + 1 -
+               static_cast<int>(std::lround(bar.height() * hours / bars_[index].Hours));
+    };
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (parts[p] <= 0) continue;
+        const int y0 = at(below);
+        below += parts[p];
+        const int y1 = at(below);
+        rects[p] = QRect(bar.left(), y1, bar.width(), y0 - y1);
+    }
+    return rects;
+}
+
+QRect ReportBarChart::PartRect(std::size_t index, std::size_t project) const {
+    const std::vector<QRect> rects = PartRects(index);
+    return project < rects.size() ? rects[project] : QRect();
+}
+
+ReportBarChart::Legend ReportBarChart::ComputeLegend() const {
+    Legend legend;
+    const int n = static_cast<int>(projects_.size());
+    if (n < 2) return legend;
+    const QFontMetrics fm = fontMetrics();
+    const int line = fm.height() + 2, box = std::max(10, fm.height() - 4);
+    const int maxLines = std::max(1, height() / 4 / line);
+    const int left = 6, right = width() - 4;
+    const auto more = [](int count) { return QStringLiteral("+%1 more").arg(count); };
+    int x = left, row = 0;
+    for (int p = 0; p < n; ++p) {
+        const QString name = fm.elidedText(projects_[p], Qt::ElideRight, 160);
+        const int need = box + 4 + fm.horizontalAdvance(name) + 12;
+        if (x > left && x + need > right && row + 1 < maxLines) {
+            ++row;
+            x = left;
+        }
+        // On the last line room stays for the count of the names left out.
+        const bool lastLine = row + 1 >= maxLines;
+        const int rest = lastLine && p + 1 < n ? fm.horizontalAdvance(more(n - p - 1)) + 4 : 0;
+        const int y = 2 + row * line;
+        if (lastLine && x + need + rest > right) {
+            legend.MoreText = more(n - p);
+            legend.More = QRect(x, y, std::max(0, width() - x), fm.height());
+            break;
+        }
+        legend.Entries.push_back({QRect(x, y + (fm.height() - box) / 2, box, box),
+                                  QRect(x + box + 4, y, need - box - 4, fm.height()), name});
+        x += need;
+    }
+    legend.Height = (row + 1) * line + 2;
+    return legend;
+}
+
+QRect ReportBarChart::LegendSwatch(std::size_t project) const {
+    const Legend legend = ComputeLegend();
+    return project < legend.Entries.size() ? legend.Entries[project].Swatch : QRect();
+}
+
 void ReportBarChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const Layout layout = ComputeLayout();
@@ -219,26 +327,13 @@ void ReportBarChart::paintEvent(QPaintEvent*) {
     painter.drawLine(layout.Plot.bottomLeft(), layout.Plot.bottomRight());
     painter.drawLine(layout.Plot.bottomLeft(), layout.Plot.topLeft());
 
-    // The legend: a swatch and each name, as many as fit on the line.
-    if (projects_.size() > 1) {
-        int x = layout.Plot.left();
-        const int y = layout.LegendTop;
-        const int box = fm.height() - 4;
-        for (int p = 0; p < projects_.size(); ++p) {
-            const QString name = fm.elidedText(projects_[p], Qt::ElideRight, 160);
-            const int need = box + 4 + fm.horizontalAdvance(name) + 12;
-            // Room is kept for the count of the names left out, unless this is the last.
-            const QString more = QStringLiteral("+%1 more").arg(projects_.size() - p);
-            const int rest = p + 1 < projects_.size() ? fm.horizontalAdvance(more) + 4 : 0;
-            if (x + need + rest > width() - 4) {
-                painter.drawText(QRect(x, y, width() - x, fm.height()), Qt::AlignLeft, more);
-                break;
-            }
-            painter.fillRect(QRect(x, y + 2, box, box), ProjectColour(static_cast<std::size_t>(p)));
-            painter.drawText(QRect(x + box + 4, y, need, fm.height()), Qt::AlignLeft, name);
-            x += need;
-        }
+    // The legend: a swatch and each name, as many as fit.
+    const Legend legend = ComputeLegend();
+    for (std::size_t p = 0; p < legend.Entries.size(); ++p) {
+        PaintProject(painter, legend.Entries[p].Swatch, p);
+        painter.drawText(legend.Entries[p].Name, Qt::AlignLeft, legend.Entries[p].Text);
     }
+    if (!legend.MoreText.isEmpty()) painter.drawText(legend.More, Qt::AlignLeft, legend.MoreText);
 
     if (bars_.empty()) {
         painter.drawText(layout.Plot, Qt::AlignCenter, QStringLiteral("No days in the range"));
@@ -246,24 +341,12 @@ void ReportBarChart::paintEvent(QPaintEvent*) {
     }
     const double slot = static_cast<double>(layout.Plot.width()) / bars_.size();
     for (std::size_t i = 0; i < bars_.size(); ++i) {
-        const QRect bar = BarRect(i);
-        const std::vector<double>& parts = bars_[i].PerProject;
-        if (!bar.isEmpty() && parts.size() < 2) {
-            painter.fillRect(bar,
-                             parts.empty() ? pal.color(QPalette::Highlight) : ProjectColour(0));
-        } else if (!bar.isEmpty()) {
-            // Stacked bottom up, each project its share of the bar's height.
-            double below = 0;
+        const std::vector<QRect> parts = PartRects(i);
+        if (bars_[i].PerProject.empty() && !parts.empty()) {
+            painter.fillRect(parts[0], pal.color(QPalette::Highlight));
+        } else {
             for (std::size_t p = 0; p < parts.size(); ++p) {
-                if (parts[p] <= 0) continue;
-                const auto at = [&](double hours) {
-                    return bar.bottom() + 1 -
-                           static_cast<int>(std::lround(bar.height() * hours / bars_[i].Hours));
-                };
-                const int y0 = at(below);
-                below += parts[p];
-                const int y1 = at(below);
-                painter.fillRect(QRect(bar.left(), y1, bar.width(), y0 - y1), ProjectColour(p));
+                if (!parts[p].isEmpty()) PaintProject(painter, parts[p], p);
             }
         }
 

@@ -3,10 +3,13 @@
 // load, so opening the main window costs nothing for it.
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <vector>
+
+class QPainter;
 
 namespace vel {
 
@@ -25,6 +28,12 @@ public:
     // The colour of project i: a palette told apart with the common colour-vision
     // deficiencies (Okabe and Ito's eight), taken in turn.
     static QColor ProjectColour(std::size_t i);
+    // The stripes over that colour: none for the first eight projects, then a
+    // pattern of its own for each further eight, so 64 projects differ.
+    static Qt::BrushStyle ProjectStripes(std::size_t i);
+    // Fills the rectangle as project i is painted in bars and legend, the stripes
+    // starting at its top left corner.
+    static void PaintProject(QPainter& painter, const QRect& rect, std::size_t i);
 
     explicit ReportBarChart(QWidget* parent = nullptr);
 
@@ -35,12 +44,20 @@ public:
     void SetBars(std::vector<Bar> bars);
     // "12-22: 3h 0m 0s (Alpha 2h 0m 0s, Beta 1h 0m 0s)": what hovering bar index shows.
     QString BarText(std::size_t index) const;
+    // What hovering at the point shows: BarText of the bar below it, or, for a bar of
+    // more parts than a tip can list, its total and the project of the part pointed
+    // at; empty off the bars.
+    QString HoverText(const QPoint& at) const;
     // The axis' tick values in its unit, bottom up, 0 first: round steps of 1, 2 or 5.
     std::vector<double> Ticks() const;
     const std::vector<Bar>& Bars() const { return bars_; }
 
     // The rectangle a bar is painted in, in widget pixels; empty for a bar of no time.
     QRect BarRect(std::size_t index) const;
+    // The part of bar index that project takes; empty when it has no time there.
+    QRect PartRect(std::size_t index, std::size_t project) const;
+    // The legend's swatch of project; empty when the legend has no room for it.
+    QRect LegendSwatch(std::size_t project) const;
 
     // The label at the top of the axis: "5 h", "20 min", "5 s".
     QString TopLabel() const { return ComputeLayout().TopText; }
@@ -53,6 +70,22 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    struct LegendEntry {
+        QRect Swatch, Name;
+        QString Text;  // elided
+    };
+    // Swatches and names in as many lines as a quarter of the height holds; the
+    // names left out are counted at the end.
+    struct Legend {
+        std::vector<LegendEntry> Entries;
+        QRect More;
+        QString MoreText;
+        int Height = 0;
+    };
+    Legend ComputeLegend() const;
+    // Each project's part of the bar, bottom up.
+    std::vector<QRect> PartRects(std::size_t index) const;
+
     struct Layout {
         QRect Plot;       // where the bars stand
         double Top = 1;   // hours at the plot's top edge
@@ -61,7 +94,6 @@ private:
         double Step = 1;     // hours between ticks
         double PerHour = 1;  // the axis unit per hour
         QString Unit;
-        int LegendTop = 0;  // the legend's line above the plot
     };
     Layout ComputeLayout() const;
 

@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -104,6 +106,16 @@ void Empty(QLayout& layout) {
         if (QLayout* inner = item->layout()) Empty(*inner);
         delete item;
     }
+}
+
+// Project i's swatch as the chart paints it, for its column's header.
+QIcon SwatchIcon(std::size_t i, int size, qreal scale) {
+    QPixmap pixmap(QSize(size, size) * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    ReportBarChart::PaintProject(painter, QRect(0, 0, size, size), i);
+    return QIcon(pixmap);
 }
 
 // The widest a project's column header grows before its name is elided.
@@ -483,6 +495,9 @@ void ReportWindow::ShowReport() {
         QTableWidgetItem* item = table_->horizontalHeaderItem(c);
         item->setText(headerMetrics.elidedText(headers[c], Qt::ElideRight, kHeaderNameWidth));
         item->setToolTip(headers[c]);
+        // The header tells the project's colour also where the chart's legend has no room.
+        item->setIcon(SwatchIcon(static_cast<std::size_t>(c - 2),
+                                 std::max(10, headerMetrics.height() - 4), devicePixelRatioF()));
     }
     table_->setRowCount(static_cast<int>(report_.Groups.size()) + 1);
     const auto cell = [this](int row, int column, const QString& text, bool right) {

@@ -447,6 +447,38 @@ TEST_F(ReportWindowTest, ALongNameIsElidedInItsHeaderAndWholeInItsTooltip) {
     EXPECT_LE(table->columnWidth(column), 200);
 }
 
+// The tile of a rectangle's top left 8 x 8 pixels (defined with the chart's tests).
+QByteArray TileAt(const QImage& image, const QRect& rect);
+
+TEST_F(ReportWindowTest, EachProjectsHeaderShowsItsPaintInTheChart) {
+    // Alpha's hour on Tuesday, Beta's and ten more projects' too.
+    dir.Write("Beta.velp",
+              EncodeSessions(std::vector<TSession>{{Local(2026, 12, 22, 8), Hours(1)}}));
+    for (int p = 0; p < 10; ++p) {
+        dir.Write("P" + std::to_string(p) + ".velp",
+                  EncodeSessions(std::vector<TSession>{{Local(2026, 12, 22, 12), Hours(1)}}));
+    }
+    Open();
+    window->resize(1000, 1000);
+    QApplication::processEvents();
+    auto* table = Find<QTableWidget>("TotalsTable");
+    auto* chart = Find<ReportBarChart>("ReportChart");
+    ASSERT_EQ(table->columnCount(), 2 + 12);
+    const QImage image = chart->grab().toImage();
+    for (int c = 2; c < table->columnCount(); ++c) {
+        const std::size_t project = static_cast<std::size_t>(c - 2);
+        const QRect part = chart->PartRect(1, project);  // Tuesday's bar
+        ASSERT_GE(part.height(), 8) << c;
+        const QIcon icon = table->horizontalHeaderItem(c)->icon();
+        ASSERT_FALSE(icon.isNull()) << c;
+        const QImage swatch = icon.pixmap(icon.availableSizes().value(0)).toImage();
+        ASSERT_GE(swatch.width(), 8) << c;
+        EXPECT_EQ(TileAt(swatch.convertToFormat(image.format()), QRect(0, 0, 8, 8)),
+                  TileAt(image, part))
+            << table->horizontalHeaderItem(c)->text().toStdString();
+    }
+}
+
 TEST_F(ReportWindowTest, AnEmptyRangeSaysThereAreNoSessions) {
     Open();
     window->findChild<QComboBox*>(QStringLiteral("RangeChoice"))->setCurrentIndex(1);  // last week
@@ -485,6 +517,82 @@ TEST(ReportBarChartTest, BarsStackByProjectInColoursOfTheirOwnAndTellTheirValues
     EXPECT_EQ(ticks.back(), 5);
     for (std::size_t k = 1; k < ticks.size(); ++k)
         EXPECT_DOUBLE_EQ(ticks[k] - ticks[k - 1], ticks[1]);
+}
+
+// The pixels of a rectangle's top left 8 x 8, where a pattern's tile starts: two
+// parts painted alike give the same, two painted otherwise not.
+QByteArray TileAt(const QImage& image, const QRect& rect) {
+    QByteArray tile;
+    for (int y = rect.top(); y < rect.top() + 8; ++y) {
+        for (int x = rect.left(); x < rect.left() + 8; ++x) {
+            tile += QByteArray::number(image.pixel(x, y), 16) + ' ';
+        }
+    }
+    return tile;
+}
+
+TEST(ReportBarChartTest, EveryProjectOfMoreThanEightHasAPaintOfItsOwnInBarsAndLegend) {
+    ReportBarChart chart;
+    chart.resize(900, 640);
+    QStringList names;
+    for (int p = 0; p < 12; ++p) names << QStringLiteral("Project %1").arg(p);
+    chart.SetProjects(names);
+    // Twelve parts of an hour in one bar; the second bar holds the last four only.
+    chart.SetBars({{QStringLiteral("12-21"), 12, std::vector<double>(12, 1.0)},
+                   {QStringLiteral("12-22"), 4, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}}});
+    const QImage image = chart.grab().toImage();
+    std::vector<QByteArray> tiles;
+    for (std::size_t p = 0; p < 12; ++p) {
+        const QRect part = chart.PartRect(0, p), swatch = chart.LegendSwatch(p);
+        ASSERT_GE(part.height(), 8) << p;
+        ASSERT_GE(swatch.width(), 8) << p;
+        ASSERT_GE(swatch.height(), 8) << p;
+        tiles.push_back(TileAt(image, part));
+        EXPECT_EQ(TileAt(image, swatch), tiles.back())
+            << "the legend paints project " << p << " as its bar does";
+        if (p >= 8) {
+            const QRect again = chart.PartRect(1, p);
+            ASSERT_GE(again.height(), 8) << p;
+            EXPECT_EQ(TileAt(image, again), tiles.back())
+                << "project " << p << " in the second bar";
+        }
+    }
+    for (std::size_t a = 0; a < tiles.size(); ++a) {
+        for (std::size_t b = a + 1; b < tiles.size(); ++b) {
+            EXPECT_NE(tiles[a], tiles[b]) << "projects " << a << " and " << b << " look alike";
+        }
+    }
+    // The ninth is the first colour again, told apart by its stripes.
+    EXPECT_EQ(ReportBarChart::ProjectColour(8), ReportBarChart::ProjectColour(0));
+    EXPECT_EQ(image.pixelColor(chart.PartRect(0, 0).topLeft()), ReportBarChart::ProjectColour(0));
+}
+
+// A tip lists a bar's few parts; for a bar of many it names the part pointed at, so
+// it never grows wider than the screen with fifty names.
+TEST(ReportBarChartTest, HoveringABarOfManyPartsNamesThePartPointedAt) {
+    ReportBarChart chart;
+    chart.resize(600, 400);
+    QStringList names;
+    for (int p = 0; p < 12; ++p) names << QStringLiteral("P%1").arg(p);
+    chart.SetProjects(names);
+    std::vector<double> few(12, 0.0), many(12, 1.0);
+    few[3] = 2;
+    few[5] = 1;
+    chart.SetBars({{QStringLiteral("12-21"), 3, few}, {QStringLiteral("12-22"), 12, many}});
+    const QRect fewBar = chart.BarRect(0), part = chart.PartRect(1, 9);
+    const struct {
+        const char* Where;
+        QPoint At;
+        const char* Shown;
+    } cases[] = {
+        {"a bar of two parts", fewBar.center(), "12-21: 3h 0m 0s (P3 2h 0m 0s, P5 1h 0m 0s)"},
+        {"above it", QPoint(fewBar.center().x(), 1), "12-21: 3h 0m 0s (P3 2h 0m 0s, P5 1h 0m 0s)"},
+        {"a part of twelve", part.center(), "12-22: 12h 0m 0s, 12 projects\nP9: 1h 0m 0s"},
+        {"above the twelve", QPoint(part.center().x(), chart.BarRect(1).top() - 2),
+         "12-22: 12h 0m 0s, 12 projects"},
+        {"left of the axis", QPoint(1, fewBar.center().y()), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chart.HoverText(c.At).toStdString(), c.Shown) << c.Where;
 }
 
 TEST(ReportBarChartTest, NoLabelIsCutAtTheChartsEdge) {

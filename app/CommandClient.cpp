@@ -1,14 +1,58 @@
 #include "app/CommandClient.h"
 
 #include <chrono>
+#include <istream>
 #include <ostream>
 #include <thread>
 
+#include "control/NoteCommand.h"
 #include "platform/CommandChannel.h"
 
 namespace vel {
 
 namespace {
+
+// More than any note takes, with its line ends as Windows writes them.
+constexpr std::size_t kMostInputBytes = 2 * kMaxNoteBytes;
+
+// "\r\n" and a lone "\r" as "\n", as the note dialog takes them.
+std::string WithLineFeeds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
+// The note to send; empty with the reason in why when it is not sent.
+std::optional<std::string> NoteToSend(const CommandLine& line,
+                                      const CommandClientServices& services, std::string& why) {
+    std::string text = *line.Request.Note;
+    if (line.NoteFromInput && services.Input) {
+        // Read with a cap: a file piped in by mistake is not taken in whole.
+        text.resize(kMostInputBytes + 1);
+        services.Input->read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(services.Input->gcount()));
+        if (text.size() > kMostInputBytes) {
+            why = NoteTooLong();
+            return std::nullopt;
+        }
+    }
+    text = WithLineFeeds(text);
+    // What echo and a file's last line end add is no part of the note.
+    if (line.NoteFromInput) {
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+    }
+    why = NoteRefusal(text);
+    if (!why.empty()) return std::nullopt;
+    return text;
+}
 
 bool StartsWhenNotRunning(RequestVerb verb) {
     return verb == RequestVerb::Begin || verb == RequestVerb::Toggle || verb == RequestVerb::Show ||
@@ -58,8 +102,17 @@ int RunCommandLine(const CommandLine& line, const CommandClientServices& service
             break;
     }
 
+    CommandLine sent = line;
+    if (sent.Request.Verb == RequestVerb::Note && sent.Request.Note) {
+        std::string why;
+        sent.Request.Note = NoteToSend(line, services, why);
+        if (!sent.Request.Note) {
+            err << "veltrum: " << why << "\n";
+            return kExitRefused;
+        }
+    }
     std::string replyLine;
-    switch (Send(line, services, replyLine, err)) {
+    switch (Send(sent, services, replyLine, err)) {
         case SendOutcome::NotRunning:
             if (line.Request.Verb == RequestVerb::Status && line.Json)
                 out << "{\"state\":\"not running\"}\n";
@@ -85,6 +138,14 @@ int RunCommandLine(const CommandLine& line, const CommandClientServices& service
     }
     if (line.Request.Verb == RequestVerb::Status)
         out << (line.Json ? reply->Text + "\n" : StatusText(reply->Text));
+    if (line.Request.Verb == RequestVerb::Note && !line.Request.Note) {
+        const std::optional<std::string> note = UnescapeText(reply->Text);
+        if (!note) {
+            err << "veltrum: the running copy's answer was not understood\n";
+            return kExitRefused;
+        }
+        if (!note->empty()) out << *note << (note->back() == '\n' ? "" : "\n");
+    }
     return kExitDone;
 }
 

@@ -13,14 +13,17 @@ namespace vel {
 struct CommandClientServices {
     // Starts the program, in the tray or shown; false when it could not be started.
     std::function<bool(bool inTray)> StartProgram;
-    std::string Dir;  // where the channel is: empty, the user's runtime folder
+    std::string Dir;                // where the channel is: empty, the user's runtime folder
+    std::istream* Input = nullptr;  // where "note -" reads the note; none: an empty one
     int ReplyTimeoutMs = 10000;
     int StartTimeoutMs = 20000;  // how long a started copy may take to listen
 };
 
-// Runs a Command, Help, Version or Usage line; returns the exit status. Replies and
-// status go to out, reasons to err. When no copy runs, begin, toggle and report start
-// one in the tray and show one shown, then send the command; the others end with 3.
+// Runs a Command, Help, Version or Usage line; returns the exit status. Replies,
+// status and a note asked for go to out, reasons to err. A note to set has its line
+// ends made "\n" (and, read from the input, the line ends after it dropped) and is
+// refused here when the running copy would refuse it. When no copy runs, begin, toggle and report
+// start one in the tray and show one shown, then send the command; the others end with 3.
 int RunCommandLine(const CommandLine& line, const CommandClientServices& services,
                    std::ostream& out, std::ostream& err);
 

@@ -41,6 +41,21 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         }
         return line;
     }
+    if (*verb == RequestVerb::Note) {
+        if (argc == 2) return line;  // the note is asked for
+        line.Request.Note.emplace();
+        if (argc == 3 && std::string_view(argv[2]) == "-") {
+            line.NoteFromInput = true;
+            return line;
+        }
+        // Unquoted words come as arguments of their own: one blank between them, as
+        // they were typed.
+        for (int i = 2; i < argc; ++i) {
+            if (i > 2) *line.Request.Note += ' ';
+            *line.Request.Note += argv[i];
+        }
+        return line;
+    }
     if (*verb == RequestVerb::Status) {
         if (argc == 3 && std::string_view(argv[2]) == "--json") {
             line.Json = true;
@@ -69,6 +84,8 @@ std::string UsageText() {
            "  report           open the report window\n"
            "  quit             save and end the program, without asking\n"
            "  status [--json]  the open project, the state, the session and the total\n"
+           "  note [TEXT]      set the counting session's note to TEXT (\"\" clears it), or\n"
+           "                   print it; with - the note is read from standard input\n"
            "  --help, --version\n"
            "\n"
            "begin, toggle, show and report start the program when no copy runs.\n"

@@ -25,6 +25,8 @@ struct CommandLine {
     Kind What = Kind::Start;
     CommandRequest Request;
     bool Json = false;  // status --json
+    // note -: the note to set is read from standard input, not the command line.
+    bool NoteFromInput = false;
     std::string Error;
 };
 

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
             program.setStandardErrorFile(QProcess::nullDevice());
             return program.startDetached();
         };
+        client.Input = &std::cin;
         return vel::RunCommandLine(commandLine, client, std::cout, std::cerr);
     }
     const bool startHidden = vel::StartsInTray(argc, argv);

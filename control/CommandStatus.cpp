@@ -59,6 +59,12 @@ std::string JsonString(const std::string& text) {
         } else if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
         } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
@@ -103,6 +109,8 @@ std::string StatusJson(const StatusReport& report, const OffsetAt& offsetAt) {
     json += open ? JsonString(DurationToStr(report.Total)) : "null";
     json += ",\"total_seconds\":";
     json += open ? std::to_string(WholeSeconds(report.Total)) : "null";
+    json += ",\"note\":";
+    json += running ? JsonString(report.Note) : "null";
     return json + "}";
 }
 

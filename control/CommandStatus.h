@@ -15,6 +15,7 @@ struct StatusReport {
     TDateTime Begin = 0;  // the running session's begin, local wall clock; while running
     double Length = 0;    // the running session's length up to now (days)
     double Total = 0;     // the open project's total, the running session up to now (days)
+    std::string Note{};   // the running session's note; while running
 };
 
 // Seconds to add to UTC for local time at a UTC instant (seconds since 1970).
@@ -24,12 +25,14 @@ using OffsetAt = std::function<int(std::int64_t)>;
 // clock had then.
 std::string IsoLocalTime(TDateTime local, const OffsetAt& offsetAt);
 
-// One object on one line: project, state, begin, length and total as text, and the
-// lengths in whole seconds as numbers; what is not there is null.
+// One object on one line: project, state, begin, length and total as text, the
+// lengths in whole seconds as numbers, and the running session's note ("" for
+// none); what is not there is null.
 std::string StatusJson(const StatusReport& report, const OffsetAt& offsetAt);
 
 // A string as a JSON string literal: quotes, backslashes and control characters
-// escaped, bytes that are not UTF-8 as U+FFFD.
+// escaped (line breaks and tabs in their two-character forms, so a note's stay
+// short), bytes that are not UTF-8 as U+FFFD.
 std::string JsonString(const std::string& text);
 
 }  // namespace vel

@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "control/NoteCommand.h"
 #include "platform/LocalTime.h"
 #include "report/LiveSession.h"
 
@@ -204,6 +205,7 @@ StatusReport SessionControl::Status() const {
         report.Begin = live.Sessions[static_cast<std::size_t>(live.RunningIndex)].SessionBegin;
         report.Length = live.RunningLength;
     }
+    if (counter_.Running()) report.Note = list_.Note(counter_.CurrentIndex());
     return report;
 }
 
@@ -214,6 +216,11 @@ CommandReply SessionControl::Execute(const CommandRequest& request) {
     if (request.Verb == RequestVerb::Show) {
         if (host_) host_->ShowWindow();
         return {ReplyKind::Done, ""};
+    }
+    // Reading the note moves nothing, so like status it is answered under a dialog.
+    if (request.Verb == RequestVerb::Note && !request.Note) {
+        if (!counter_.Running()) return refused("no session is counting");
+        return {ReplyKind::Done, EscapeText(list_.Note(counter_.CurrentIndex())).value_or("")};
     }
     // Nothing moves under an open dialog: it is answered first.
     if (const std::string why = host_ ? host_->Refusal() : ""; !why.empty()) return refused(why);
@@ -261,6 +268,12 @@ CommandReply SessionControl::Execute(const CommandRequest& request) {
                     !why.empty())
                     return {ReplyKind::Failed, why};
                 break;
+            case RequestVerb::Note:
+                if (!running) return refused("no session is counting");
+                if (const std::string why = NoteRefusal(request.Note.value_or("")); !why.empty())
+                    return refused(why);
+                SetRunningNote(request.Note.value_or(""));
+                break;
             case RequestVerb::Status:
             case RequestVerb::Show:
                 break;
@@ -280,6 +293,14 @@ CommandReply SessionControl::Execute(const CommandRequest& request) {
         return {ReplyKind::Failed, why};
     }
     return {ReplyKind::Done, ""};
+}
+
+void SessionControl::SetRunningNote(const std::string& text) {
+    const int index = counter_.CurrentIndex();
+    if (list_.Note(index) == text) return;
+    list_.SetNote(index, text);
+    if (view_) view_->NoteChanged(index);
+    list_.SaveProject();
 }
 
 void SessionControl::CommandDone() {

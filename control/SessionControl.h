@@ -170,6 +170,8 @@ private:
     void RefillGridAfter(const std::function<void()>& step);
     void CommandDone();
     void Trigger(Command command);
+    // Sets the running session's note and saves it, as the note dialog's OK does.
+    void SetRunningNote(const std::string& text);
 
     const Clock& clock_;
     ProjectDirectory projects_;

@@ -71,27 +71,39 @@ std::string NotesFileName(const std::string& appDir, const std::string& name) {
     return appDir + name + std::string(kNotesExtension);
 }
 
-std::string NoteTextProblem(std::string_view text) {
+NoteFault NoteTextFault(std::string_view text) {
     // ASCII runs, the most of any note, are checked a byte at a time; the rest
     // by the full decoder.
     std::size_t ascii = 0;
     while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) {
-        if (IsRefusedControl(static_cast<unsigned char>(text[ascii])))
-            return "A note holds no control characters but line breaks and tabs.";
+        if (IsRefusedControl(static_cast<unsigned char>(text[ascii]))) return NoteFault::Control;
         ++ascii;
     }
     long long characters = static_cast<long long>(ascii);
     if (ascii < text.size()) {
         const std::string_view rest = text.substr(ascii);
         const long long more = Utf8Characters(rest);
-        if (more < 0) return "A note must be UTF-8 text.";
+        if (more < 0) return NoteFault::NotUtf8;
         if (std::any_of(rest.begin(), rest.end(),
                         [](char c) { return IsRefusedControl(static_cast<unsigned char>(c)); }))
-            return "A note holds no control characters but line breaks and tabs.";
+            return NoteFault::Control;
         characters += more;
     }
-    if (static_cast<unsigned long long>(characters) > kMaxNoteCharacters)
-        return "A note holds at most " + std::to_string(kMaxNoteCharacters) + " characters.";
+    if (static_cast<unsigned long long>(characters) > kMaxNoteCharacters) return NoteFault::TooLong;
+    return NoteFault::None;
+}
+
+std::string NoteTextProblem(std::string_view text) {
+    switch (NoteTextFault(text)) {
+        case NoteFault::None:
+            break;
+        case NoteFault::NotUtf8:
+            return "A note must be UTF-8 text.";
+        case NoteFault::Control:
+            return "A note holds no control characters but line breaks and tabs.";
+        case NoteFault::TooLong:
+            return "A note holds at most " + std::to_string(kMaxNoteCharacters) + " characters.";
+    }
     return {};
 }
 

@@ -46,6 +46,9 @@ public:
 // Why text cannot be a note, in words ("A note holds at most 1000 characters.");
 // empty when it can. The empty text is no note and is allowed.
 std::string NoteTextProblem(std::string_view text);
+// The same judgement, for callers with words of their own.
+enum class NoteFault { None, NotUtf8, Control, TooLong };
+NoteFault NoteTextFault(std::string_view text);
 
 // The text as a note: "\r\n" and lone "\r" become "\n", other control characters
 // but tab go, and it is cut after kMaxNoteCharacters characters. Invalid UTF-8 is

@@ -18,6 +18,9 @@ public:
     // The project opened without the notes of its notes file; message says why
     // and where the file is now, in words for the user.
     virtual void NotesLeftOut(const std::string& message) { (void)message; }
+    // The note of session index changed (not by the window's own dialog): refresh
+    // what shows it.
+    virtual void NoteChanged(int index) { (void)index; }
 };
 
 }  // namespace vel

@@ -1,7 +1,9 @@
 // Any bytes as they might arrive on the command channel, in two pieces: the line
 // reader gives a line within the limit or refuses; a line that parses is sent back
 // as exactly that line; a reply built from any text is one line within the limit
-// that parses back to its kind.
+// that parses back to its kind. As a note, the bytes escape to printable text that
+// reads back as exactly them, and travel in a request that parses back to them;
+// read as escaped text, what they give escapes back to exactly those bytes.
 
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +29,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } else if (state == LineReader::State::NeedMore) {
         if (bytes.find('\n') != std::string::npos || size > kMaxRequestBytes) abort();
+    }
+
+    if (const std::optional<std::string> escaped = EscapeText(bytes)) {
+        for (char c : *escaped) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) abort();
+        }
+        if (UnescapeText(*escaped) != bytes) abort();
+        const std::string line = EncodeRequest({RequestVerb::Note, "", bytes});
+        if (line.empty() != (escaped->size() > kMaxNoteBytes)) abort();
+        if (!line.empty()) {
+            const std::optional<CommandRequest> request =
+                ParseRequest(std::string_view(line).substr(0, line.size() - 1));
+            if (!request || request->Verb != RequestVerb::Note || request->Note != bytes) abort();
+        }
+    }
+    if (const std::optional<std::string> text = UnescapeText(bytes)) {
+        if (EscapeText(*text) != bytes) abort();
     }
 
     for (ReplyKind kind : {ReplyKind::Done, ReplyKind::Refused, ReplyKind::Failed}) {

@@ -19,7 +19,10 @@ namespace vel {
 
 namespace {
 
-constexpr DWORD kBufferBytes = 4096;
+// A whole request or reply fits the pipe's buffer: neither side's write waits on the
+// other's read.
+constexpr DWORD kBufferBytes =
+    static_cast<DWORD>(kMaxRequestBytes > kMaxReplyBytes ? kMaxRequestBytes : kMaxReplyBytes);
 
 // The token's user SID, or empty.
 std::vector<unsigned char> TokenUser(HANDLE token) {

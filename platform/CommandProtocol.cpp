@@ -16,8 +16,11 @@ constexpr VerbSpelling kVerbs[] = {
     {RequestVerb::Pause, "pause"},   {RequestVerb::Continue, "continue"},
     {RequestVerb::Toggle, "toggle"}, {RequestVerb::Show, "show"},
     {RequestVerb::Report, "report"}, {RequestVerb::Quit, "quit"},
-    {RequestVerb::Status, "status"},
+    {RequestVerb::Status, "status"}, {RequestVerb::Note, "note"},
 };
+
+// After "note": the note is set (and then maybe given).
+constexpr std::string_view kNoteSet = "set";
 
 constexpr std::string_view kReplyWords[] = {"ok", "refused", "error"};
 
@@ -46,12 +49,78 @@ std::optional<RequestVerb> VerbFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<std::string> EscapeText(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                escaped += "\\\\";
+                break;
+            case '\n':
+                escaped += "\\n";
+                break;
+            case '\r':
+                escaped += "\\r";
+                break;
+            case '\t':
+                escaped += "\\t";
+                break;
+            default:
+                if (IsControl(c)) return std::nullopt;
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::optional<std::string> UnescapeText(std::string_view escaped) {
+    std::string text;
+    text.reserve(escaped.size());
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        const char c = escaped[i];
+        if (IsControl(c)) return std::nullopt;
+        if (c != '\\') {
+            text += c;
+            continue;
+        }
+        if (++i == escaped.size()) return std::nullopt;
+        switch (escaped[i]) {
+            case '\\':
+                text += '\\';
+                break;
+            case 'n':
+                text += '\n';
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            case 't':
+                text += '\t';
+                break;
+            default:
+                return std::nullopt;
+        }
+    }
+    return text;
+}
+
 std::string EncodeRequest(const CommandRequest& request) {
     std::string line = VerbName(request.Verb);
     if (request.Verb == RequestVerb::Begin && !request.Project.empty()) {
         if (!Printable(request.Project)) return "";
         line += ' ';
         line += request.Project;
+    }
+    if (request.Verb == RequestVerb::Note && request.Note) {
+        line += ' ';
+        line += kNoteSet;
+        if (!request.Note->empty()) {
+            const std::optional<std::string> escaped = EscapeText(*request.Note);
+            if (!escaped) return "";
+            line += ' ';
+            line += *escaped;
+        }
     }
     line += '\n';
     return line.size() <= kMaxRequestBytes ? line : "";
@@ -65,9 +134,24 @@ std::optional<CommandRequest> ParseRequest(std::string_view line) {
     CommandRequest request;
     request.Verb = *verb;
     if (space == std::string_view::npos) return request;
+    const std::string_view argument = line.substr(space + 1);
+    if (*verb == RequestVerb::Note) {
+        // "set" alone clears; "set " must have a note after it, so each request has
+        // one spelling.
+        if (argument == kNoteSet) {
+            request.Note.emplace();
+            return request;
+        }
+        if (argument.size() <= kNoteSet.size() + 1 ||
+            argument.substr(0, kNoteSet.size()) != kNoteSet || argument[kNoteSet.size()] != ' ')
+            return std::nullopt;
+        request.Note = UnescapeText(argument.substr(kNoteSet.size() + 1));
+        if (!request.Note) return std::nullopt;
+        return request;
+    }
     // Only begin takes an argument, and then a name that is there.
-    if (*verb != RequestVerb::Begin || space + 1 >= line.size()) return std::nullopt;
-    request.Project = std::string(line.substr(space + 1));
+    if (*verb != RequestVerb::Begin || argument.empty()) return std::nullopt;
+    request.Project = std::string(argument);
     return request;
 }
 

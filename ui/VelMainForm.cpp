@@ -570,6 +570,10 @@ void TMainForm::AskNote(int index) {
     list_.SaveProject();
 }
 
+void TMainForm::NoteChanged(int index) {
+    gridModel_->NoteChanged(index);
+}
+
 void TMainForm::NotesLeftOut(const std::string& message) {
     // Told from inside a load or a change of the list: the box waits for it to end.
     QMetaObject::invokeMethod(

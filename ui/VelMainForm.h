@@ -133,6 +133,7 @@ public:
     void FillSessionGrid() override;
     void ShowTickedSession(int index) override;
     void NotesLeftOut(const std::string& message) override;
+    void NoteChanged(int index) override;
     void FillProjectList();
     void UpdateIcon() override;
 

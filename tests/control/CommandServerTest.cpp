@@ -93,7 +93,12 @@ TEST_F(CommandServerTest, HostileClientsAreAnsweredWithAnErrorAndDropped) {
         {"long line", "begin " + std::string(kMaxRequestBytes, 'x') + "\n",
          "error request too long\n"},
         {"begin at the limit", "begin " + nameAtTheLimit + "\n", "ok did begin\n"},
+        {"a note a byte over the limit", "note set " + std::string(kMaxNoteBytes + 1, 'x') + "\n",
+         "error request too long\n"},
+        {"a note with an escape it does not have", "note set a\\qb\n", "error not a request\n"},
         {"good", "status\n", "ok did status\n"},
+        // The longest line there is, in as many reads as it takes.
+        {"the longest note", "note set " + std::string(kMaxNoteBytes, 'x') + "\n", "ok did note\n"},
         {"good then more", "end\nquit\n", "ok did end\n"},
     };
     std::vector<std::string> got(std::size(cases));
@@ -105,7 +110,7 @@ TEST_F(CommandServerTest, HostileClientsAreAnsweredWithAnErrorAndDropped) {
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(got[i], cases[i].Answer) << cases[i].Name;
     // Only the good lines reached the handler, the second line of a client never.
-    ASSERT_EQ(requests_.size(), 3u);
+    ASSERT_EQ(requests_.size(), 4u);
     EXPECT_EQ(server_->Waiting(), 0);
 }
 

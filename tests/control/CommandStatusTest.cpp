@@ -1,5 +1,6 @@
 // The status line: ISO 8601 with the offset the local clock had, JSON that escapes
-// what must be escaped, and the controller's live status and its commands from outside.
+// what must be escaped, and the controller's live status and its commands from
+// outside, the running session's note among them.
 #include "control/CommandStatus.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QAction>
 
 #include "control/SessionControl.h"
+#include "core/NotesFile.h"
 #include "core/ProjectFile.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FaultyFileSystem.h"
@@ -49,7 +51,8 @@ TEST(JsonStringTest, EscapesQuotesControlsAndBytesThatAreNotUtf8) {
     const std::pair<std::string, std::string> cases[] = {
         {"Alpha", "\"Alpha\""},
         {"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\""},
-        {"a\tb\n", "\"a\\u0009b\\u000a\""},
+        {"a\tb\n\r", "\"a\\tb\\n\\r\""},
+        {"bell\x07 esc\x1b del\x7f", "\"bell\\u0007 esc\\u001b del\\u007f\""},
         {"Caf\xC3\xA9", "\"Caf\xC3\xA9\""},
         {"bad \xFF end", "\"bad \\ufffd end\""},
         {"cut \xC3", "\"cut \\ufffd\""},
@@ -62,13 +65,17 @@ TEST(StatusJsonTest, WhatIsNotThereIsNull) {
     const OffsetAt utc = [](std::int64_t) { return 0; };
     EXPECT_EQ(StatusJson({"", "idle", 0, 0, 0}, utc),
               "{\"project\":null,\"state\":\"idle\",\"begin\":null,\"length\":null,"
-              "\"length_seconds\":null,\"total\":null,\"total_seconds\":null}");
-    EXPECT_EQ(
-        StatusJson({"Alpha", "paused", At(2026, 1, 2, 3, 4, 5), 65 * kOneSecond, 3725 * kOneSecond},
-                   utc),
-        "{\"project\":\"Alpha\",\"state\":\"paused\",\"begin\":\"2026-01-02T03:04:05+00:00\","
-        "\"length\":\"0h 1m 5s\",\"length_seconds\":65,\"total\":\"1h 2m 5s\","
-        "\"total_seconds\":3725}");
+              "\"length_seconds\":null,\"total\":null,\"total_seconds\":null,\"note\":null}");
+    EXPECT_EQ(StatusJson({"Alpha", "paused", At(2026, 1, 2, 3, 4, 5), 65 * kOneSecond,
+                          3725 * kOneSecond, "fixed \"it\"\nthen tested"},
+                         utc),
+              "{\"project\":\"Alpha\",\"state\":\"paused\",\"begin\":\"2026-01-02T03:04:05+00:00\","
+              "\"length\":\"0h 1m 5s\",\"length_seconds\":65,\"total\":\"1h 2m 5s\","
+              "\"total_seconds\":3725,\"note\":\"fixed \\\"it\\\"\\nthen tested\"}");
+    // Running without a note: an empty one, so a panel bar can tell it from idle.
+    EXPECT_NE(StatusJson({"Alpha", "counting", At(2026, 1, 2, 3, 4, 5), 0, 0}, utc)
+                  .find(",\"note\":\"\"}"),
+              std::string::npos);
 }
 
 // The host a command line meets: a dialog may be open.
@@ -222,6 +229,143 @@ TEST_F(ExecuteTest, AFailedSaveIsAnErrorWithItsReasonAndTheWindowIsToldToo) {
     EXPECT_EQ(Run(RequestVerb::Quit).Text, "Cannot create file settings");
     host_.CloseError.clear();
     EXPECT_EQ(Run(RequestVerb::Quit).Kind, ReplyKind::Done);
+}
+
+// The rows the view was told to show a new note in.
+class NoteView final : public TimeRecordsView {
+public:
+    std::vector<int> NotesChanged;
+    void UpdateInfo() override {}
+    void UpdateButtons() override {}
+    void FillSessionGrid() override {}
+    void ShowTickedSession(int) override {}
+    void NoteChanged(int index) override { NotesChanged.push_back(index); }
+};
+
+class NoteExecuteTest : public ExecuteTest {
+protected:
+    CommandReply SetNote(const std::string& text) {
+        return control_.Execute({RequestVerb::Note, "", text});
+    }
+    CommandReply AskNote() { return control_.Execute({RequestVerb::Note, ""}); }
+    // The notes file as it is on disk now; none when there is no file.
+    std::vector<NoteRecord> NotesOnDisk(const char* project) const {
+        const std::string name = std::string(project) + ".velnotes";
+        return dir_.Exists(name) ? DecodeNotes(dir_.Read(name)) : std::vector<NoteRecord>{};
+    }
+};
+
+TEST_F(NoteExecuteTest, SetPrintAndClearTheCountingSessionsNoteSavedAtOnce) {
+    NoteView view;
+    control_.SetView(&view);
+    ASSERT_EQ(Run(RequestVerb::Begin, "Alpha").Kind, ReplyKind::Done);
+    const CommandReply none = AskNote();
+    EXPECT_EQ(none.Kind, ReplyKind::Done);
+    EXPECT_EQ(none.Text, "");
+
+    const std::string note = "fixed the login form\nand tested\tit";
+    ASSERT_EQ(SetNote(note).Kind, ReplyKind::Done);
+    // On disk before any tick or end, and the grid's row told.
+    std::vector<NoteRecord> saved = NotesOnDisk("Alpha");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].Text, note);
+    EXPECT_EQ(view.NotesChanged, std::vector<int>{0});
+    // Asked for, it comes escaped for the line.
+    EXPECT_EQ(AskNote().Text, "fixed the login form\\nand tested\\tit");
+    EXPECT_NE(Run(RequestVerb::Status)
+                  .Text.find(",\"note\":\"fixed the login form\\nand "
+                             "tested\\tit\"}"),
+              std::string::npos);
+
+    // Paused, it is still the session's own.
+    ASSERT_EQ(Run(RequestVerb::Pause).Kind, ReplyKind::Done);
+    ASSERT_EQ(SetNote("while paused").Kind, ReplyKind::Done);
+    EXPECT_EQ(AskNote().Text, "while paused");
+    // The same text again changes nothing and tells no one.
+    ASSERT_EQ(SetNote("while paused").Kind, ReplyKind::Done);
+    EXPECT_EQ(view.NotesChanged, (std::vector<int>{0, 0}));
+
+    ASSERT_EQ(SetNote("").Kind, ReplyKind::Done);
+    EXPECT_EQ(AskNote().Text, "");
+    EXPECT_TRUE(NotesOnDisk("Alpha").empty());
+
+    // The note stays with its session after the end.
+    ASSERT_EQ(SetNote("kept").Kind, ReplyKind::Done);
+    ASSERT_EQ(Run(RequestVerb::End).Kind, ReplyKind::Done);
+    saved = NotesOnDisk("Alpha");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].Text, "kept");
+    EXPECT_EQ(control_.List().Note(0), "kept");
+}
+
+TEST_F(NoteExecuteTest, RefusedWithItsReasonAndNothingChanged) {
+    std::string fourByteCharacters;
+    for (int i = 0; i < 1000; ++i) fourByteCharacters += "\xF0\x9F\x98\x80";
+    const struct {
+        const char* What;
+        std::optional<std::string> Note;  // none: asked for
+        const char* Reason;               // "": done
+    } idle[] = {
+        {"asked for with no session", std::nullopt, "no session is counting"},
+        {"set with no session", "x", "no session is counting"},
+    };
+    control_.List().LoadProject("Alpha");
+    for (const auto& c : idle) {
+        const CommandReply reply = control_.Execute({RequestVerb::Note, "", c.Note});
+        EXPECT_EQ(reply.Kind, ReplyKind::Refused) << c.What;
+        EXPECT_EQ(reply.Text, c.Reason) << c.What;
+    }
+
+    ASSERT_EQ(Run(RequestVerb::Begin).Kind, ReplyKind::Done);
+    ASSERT_EQ(SetNote("before").Kind, ReplyKind::Done);
+    const struct {
+        const char* What;
+        std::string Note;
+        const char* Reason;  // "": done
+    } counting[] = {
+        {"a character too many", std::string(1001, 'a'), "a note is at most 1000 characters"},
+        {"1000 characters of four bytes", fourByteCharacters, ""},
+        {"1000 line breaks", std::string(1000, '\n'), ""},
+        {"not UTF-8", "caf\xE9", "a note must be valid UTF-8 text"},
+        {"a surrogate's bytes", "\xED\xA0\x80", "a note must be valid UTF-8 text"},
+        {"a carriage return", "a\r\nb",
+         "a note holds no control characters but line breaks and tabs"},
+        {"an escape character", "\x1B[31mred",
+         "a note holds no control characters but line breaks and tabs"},
+    };
+    for (const auto& c : counting) {
+        const std::string before = control_.List().Note(0);
+        const CommandReply reply = SetNote(c.Note);
+        if (*c.Reason) {
+            EXPECT_EQ(reply.Kind, ReplyKind::Refused) << c.What;
+            EXPECT_EQ(reply.Text, c.Reason) << c.What;
+            EXPECT_EQ(control_.List().Note(0), before) << c.What;
+        } else {
+            EXPECT_EQ(reply.Kind, ReplyKind::Done) << c.What;
+            EXPECT_EQ(NotesOnDisk("Alpha").at(0).Text, c.Note) << c.What;
+        }
+    }
+
+    // A dialog waits: the note is not set under it, but may be read.
+    ASSERT_EQ(SetNote("before").Kind, ReplyKind::Done);
+    host_.Waiting = "a dialog is open";
+    EXPECT_EQ(SetNote("under the dialog").Text, "a dialog is open");
+    EXPECT_EQ(SetNote("").Text, "a dialog is open");
+    EXPECT_EQ(AskNote().Kind, ReplyKind::Done);
+    EXPECT_EQ(AskNote().Text, "before");
+}
+
+TEST_F(NoteExecuteTest, AFailedSaveIsAnErrorAndTheNoteIsSavedWithTheNextSave) {
+    ASSERT_EQ(Run(RequestVerb::Begin, "Alpha").Kind, ReplyKind::Done);
+    fs_.FailCreates = true;
+    const CommandReply reply = SetNote("typed while the disk was full");
+    EXPECT_EQ(reply.Kind, ReplyKind::Failed);
+    EXPECT_NE(reply.Text.find("Cannot create file"), std::string::npos) << reply.Text;
+    EXPECT_EQ(host_.Calls, (std::vector<std::string>{"ProjectOpened", "ShowErrorLater"}));
+    fs_.FailCreates = false;
+    ASSERT_EQ(Run(RequestVerb::End).Kind, ReplyKind::Done);
+    ASSERT_EQ(NotesOnDisk("Alpha").size(), 1u);
+    EXPECT_EQ(NotesOnDisk("Alpha")[0].Text, "typed while the disk was full");
 }
 
 }  // namespace

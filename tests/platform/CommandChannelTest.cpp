@@ -75,17 +75,25 @@ TEST(CommandChannelTest, ARequestGetsItsReplyLine) {
     test::TempDir dir;
     CommandListener listener(dir.Path());
     ASSERT_TRUE(listener.Listening());
-    std::string reply;
-    SendOutcome outcome{};
-    std::thread client(
-        [&] { outcome = SendCommandLine("begin Alpha\n", reply, 10000, dir.Path()); });
-    std::unique_ptr<CommandConnection> connection = AcceptOne(listener);
-    ASSERT_TRUE(connection);
-    EXPECT_EQ(ReadLine(*connection), "begin Alpha\n");
-    EXPECT_TRUE(connection->Send("ok\n"));
-    client.join();
-    EXPECT_EQ(outcome, SendOutcome::Replied);
-    EXPECT_EQ(reply, "ok");
+    // A short exchange, and the longest request with the longest reply, each whole.
+    const std::pair<std::string, std::string> exchanges[] = {
+        {"begin Alpha\n", "ok"},
+        {"note set " + std::string(kMaxNoteBytes, 'x') + "\n",
+         "ok " + std::string(kMaxReplyBytes - 4, 'y')},
+    };
+    for (const auto& [request, answer] : exchanges) {
+        ASSERT_LE(request.size(), kMaxRequestBytes);
+        std::string reply;
+        SendOutcome outcome{};
+        std::thread client([&] { outcome = SendCommandLine(request, reply, 10000, dir.Path()); });
+        std::unique_ptr<CommandConnection> connection = AcceptOne(listener);
+        ASSERT_TRUE(connection);
+        EXPECT_EQ(ReadLine(*connection), request);
+        EXPECT_TRUE(connection->Send(answer + "\n"));
+        client.join();
+        EXPECT_EQ(outcome, SendOutcome::Replied);
+        EXPECT_EQ(reply, answer);
+    }
 }
 
 TEST(CommandChannelTest, ACopyThatNeverAnswersIsNoAnswerAfterTheTimeLimit) {
@@ -96,18 +104,22 @@ TEST(CommandChannelTest, ACopyThatNeverAnswersIsNoAnswerAfterTheTimeLimit) {
     EXPECT_EQ(SendCommandLine("status\n", reply, 50, dir.Path()), SendOutcome::NoAnswer);
 }
 
-TEST(CommandChannelTest, AReplyCutOffIsNoAnswer) {
+TEST(CommandChannelTest, AReplyCutOffOrOverTheLimitIsNoAnswer) {
     test::TempDir dir;
     CommandListener listener(dir.Path());
-    std::string reply;
-    SendOutcome outcome{};
-    std::thread client([&] { outcome = SendCommandLine("status\n", reply, 10000, dir.Path()); });
-    std::unique_ptr<CommandConnection> connection = AcceptOne(listener);
-    ASSERT_TRUE(connection);
-    connection->Send("ok {\"state\"");
-    connection.reset();
-    client.join();
-    EXPECT_EQ(outcome, SendOutcome::NoAnswer);
+    for (const std::string& sent :
+         {std::string("ok {\"state\""), "ok " + std::string(kMaxReplyBytes - 3, 'y') + "\n"}) {
+        std::string reply;
+        SendOutcome outcome{};
+        std::thread client(
+            [&] { outcome = SendCommandLine("status\n", reply, 10000, dir.Path()); });
+        std::unique_ptr<CommandConnection> connection = AcceptOne(listener);
+        ASSERT_TRUE(connection);
+        connection->Send(sent);
+        connection.reset();
+        client.join();
+        EXPECT_EQ(outcome, SendOutcome::NoAnswer) << sent.size();
+    }
 }
 
 TEST(CommandChannelTest, AnotherUsersClientIsClosedUnanswered) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/CommandChannel.h"
+#include "platform/CommandProtocol.h"
 
 namespace vel {
 namespace {
@@ -45,17 +46,24 @@ TEST(CommandPipeTest, ARequestGetsItsReplyAndTheNameIsTheFirstListenersAlone) {
     CommandListener second(channel);
     EXPECT_FALSE(second.Listening());
 
-    for (const char* request : {"begin Alpha\n", "status\n"}) {
+    // Short exchanges, and the longest request with the longest reply, each whole.
+    const std::pair<std::string, std::string> exchanges[] = {
+        {"begin Alpha\n", "ok fine"},
+        {"status\n", "ok fine"},
+        {"note set " + std::string(kMaxNoteBytes, 'x') + "\n",
+         "ok " + std::string(kMaxReplyBytes - 4, 'y')},
+    };
+    for (const auto& [request, answer] : exchanges) {
         std::string reply;
         SendOutcome outcome{};
         std::thread client([&] { outcome = SendCommandLine(request, reply, 10000, channel); });
         std::unique_ptr<CommandConnection> connection = AcceptOne(listener);
         ASSERT_TRUE(connection);
         EXPECT_EQ(ReadLine(*connection), request);
-        EXPECT_TRUE(connection->Send("ok fine\n"));
+        EXPECT_TRUE(connection->Send(answer + "\n"));
         client.join();
         EXPECT_EQ(outcome, SendOutcome::Replied);
-        EXPECT_EQ(reply, "ok fine");
+        EXPECT_EQ(reply, answer);
     }
 }
 

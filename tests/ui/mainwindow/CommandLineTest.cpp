@@ -17,6 +17,8 @@ struct LineCase {
     RequestVerb Verb = RequestVerb::Status;
     const char* Project = "";
     bool Json = false;
+    std::optional<std::string> Note{};  // none: not a note to set
+    bool NoteFromInput = false;
 };
 
 void PrintTo(const LineCase& c, std::ostream* out) {
@@ -43,6 +45,25 @@ const LineCase kLines[] = {
     {"quit", {"quit"}, K::Command, V::Quit},
     {"status", {"status"}, K::Command, V::Status},
     {"status as JSON", {"status", "--json"}, K::Command, V::Status, "", true},
+    {"note asked for", {"note"}, K::Command, V::Note},
+    {"note in one argument",
+     {"note", "fixed the login form"},
+     K::Command,
+     V::Note,
+     "",
+     false,
+     "fixed the login form"},
+    {"note in words",
+     {"note", "fixed", "the", "login", "form"},
+     K::Command,
+     V::Note,
+     "",
+     false,
+     "fixed the login form"},
+    {"note's own blanks kept", {"note", " a ", "b"}, K::Command, V::Note, "", false, " a  b"},
+    {"note cleared", {"note", ""}, K::Command, V::Note, "", false, ""},
+    {"note from the input", {"note", "-"}, K::Command, V::Note, "", false, "", true},
+    {"a dash among words is text", {"note", "-", "x"}, K::Command, V::Note, "", false, "- x"},
     {"help", {"--help"}, K::Help},
     {"short help", {"-h"}, K::Help},
     {"version", {"--version"}, K::Version},
@@ -73,6 +94,8 @@ TEST_P(CommandLineTest, CommandsAndTheirArguments) {
     EXPECT_EQ(line.Request.Verb, c.Verb);
     EXPECT_EQ(line.Request.Project, c.Project);
     EXPECT_EQ(line.Json, c.Json);
+    EXPECT_EQ(line.Request.Note, c.Note);
+    EXPECT_EQ(line.NoteFromInput, c.NoteFromInput);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandLineTest, testing::ValuesIn(kLines));

@@ -1,6 +1,7 @@
 // Commands from outside meet the real window: refused while a dialog or the away
-// box waits, a switch of project shows the new one chosen in the list, and quit
-// closes without the question.
+// box waits, a switch of project shows the new one chosen in the list, a note set
+// shows in the grid's tip at once, and quit closes without the question.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
@@ -8,6 +9,7 @@
 #include <QSignalSpy>
 
 #include "tests/ui/mainwindow/MainFormFixture.h"
+#include "ui/SessionGridView.h"
 
 namespace vel::test {
 namespace {
@@ -58,6 +60,21 @@ TEST_F(MainFormCommandsTest, SwitchingShowsTheNewProjectChosenAndTheButtonsFollo
 
     ASSERT_EQ(Run(RequestVerb::Toggle).Kind, ReplyKind::Done);
     EXPECT_EQ(Caption("ButtonPauseContinue"), "&Continue");
+}
+
+TEST_F(MainFormCommandsTest, ANoteSetFromOutsideShowsInTheRunningRowsTip) {
+    Click("ButtonMoreLess");  // the grid in sight
+    QAbstractItemView* grid = Find<SessionGridView>("GridSessions");
+    ASSERT_EQ(Run(RequestVerb::Begin).Kind, ReplyKind::Done);
+    QSignalSpy changed(grid->model(), &QAbstractItemModel::dataChanged);
+    ASSERT_EQ(form->Control().Execute({RequestVerb::Note, "", "fixed the login form"}).Kind,
+              ReplyKind::Done);
+    // Told, so a tip that shows now is asked for anew.
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 0);
+    EXPECT_TRUE(changed[0][2].value<QList<int>>().contains(Qt::ToolTipRole));
+    const QString tip = grid->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("fixed the login form"))) << tip.toStdString();
 }
 
 TEST_F(MainFormCommandsTest, QuitClosesWithoutTheQuestionAndSaves) {

@@ -118,6 +118,11 @@ void ApplyFormStyle(QWidget* window) {
     window->setAutoFillBackground(true);
 }
 
+QMargins KnownFrameMargins(const QWidget& window) {
+    const QMargins own = FrameMargins(window);
+    return own.isNull() ? BorrowedFrameMargins(window) : own;
+}
+
 void CentreOnScreen(QWidget* window) {
     QMargins margins = FrameMargins(*window);
     if (margins.isNull()) {

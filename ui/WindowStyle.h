@@ -6,6 +6,7 @@
 
 class QDialog;
 class QFont;
+class QMargins;
 class QWidget;
 
 namespace vel {
@@ -27,6 +28,10 @@ void ApplyFormStyle(QWidget* window);
 // window manager has not told its frame: the frame of another window already up
 // stands in for it, and the window is centred again once its own frame is known.
 void CentreOnScreen(QWidget* window);
+
+// What the window manager adds around the window; while that is not known (before
+// the first showing) another window's frame, or null margins when none is known.
+QMargins KnownFrameMargins(const QWidget& window);
 
 // Runs a modal window to its own parent window only, so the tray icon still
 // answers while it waits; without a parent it blocks the whole program.

@@ -176,7 +176,10 @@ QSize ReportBarChart::sizeHint() const {
     return {520, 170};
 }
 QSize ReportBarChart::minimumSizeHint() const {
-    return {200, 110};
+    // A legend's line, a plot three lines high and the labels: on a small screen the
+    // table keeps the room the chart can spare.
+    const int line = fontMetrics().height();
+    return {200, (line + 4) + 3 * line + line / 2 + 2 + line + 6};
 }
 
 ReportBarChart::Layout ReportBarChart::ComputeLayout() const {

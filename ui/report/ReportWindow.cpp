@@ -9,13 +9,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "core/DurationText.h"
@@ -108,13 +111,15 @@ void Empty(QLayout& layout) {
     }
 }
 
-// Project i's swatch as the chart paints it, for its column's header.
-QIcon SwatchIcon(std::size_t i, int size, qreal scale) {
-    QPixmap pixmap(QSize(size, size) * scale);
+// Project i's swatch as the chart paints it, in the middle of an icon of the size the
+// header draws, so no scaling blurs its stripes.
+QIcon SwatchIcon(std::size_t i, int box, int iconSize, qreal scale) {
+    QPixmap pixmap(QSize(iconSize, iconSize) * scale);
     pixmap.setDevicePixelRatio(scale);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    ReportBarChart::PaintProject(painter, QRect(0, 0, size, size), i);
+    const int at = (iconSize - box) / 2;
+    ReportBarChart::PaintProject(painter, QRect(at, at, box, box), i);
     return QIcon(pixmap);
 }
 
@@ -228,6 +233,8 @@ void ReportWindow::BuildLayout() {
     page->addWidget(chart_, 2);
     page->addWidget(totalLabel_);
     page->addLayout(buttonRows_);
+    wideSpacing_ = page->spacing();
+    wideMargins_ = page->contentsMargins();
     Arrange(false);
     NameControls(*this);
     MakeTableAccessible(*table_);
@@ -269,8 +276,23 @@ void ReportWindow::BuildLayout() {
 void ReportWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
+    refitOnFrame_ = true;
+    if (windowHandle() && !followsScreen_) {
+        followsScreen_ = true;
+        connect(windowHandle(), &QWindow::screenChanged, this,
+                [this] { Guarded([this] { FitToScreen(); }, this); });
+    }
     FitToScreen();
     Guarded([this] { Refresh(); }, this);
+}
+
+void ReportWindow::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    // The window manager tells the frame after the showing: fitted again once it is known.
+    if (refitOnFrame_ && isVisible() && frameGeometry() != geometry()) {
+        refitOnFrame_ = false;
+        FitToScreen();
+    }
 }
 
 void ReportWindow::Arrange(bool narrow) {
@@ -298,6 +320,9 @@ void ReportWindow::Arrange(bool narrow) {
     window->addWidget(buttonClose_);
     buttonRows_->addLayout(exports);
     if (narrow) buttonRows_->addLayout(window);
+    // A narrow screen is a small one: its rows closer together.
+    layout()->setSpacing(narrow ? 4 : wideSpacing_);
+    layout()->setContentsMargins(narrow ? QMargins(6, 6, 6, 6) : wideMargins_);
     layout()->invalidate();
     layout()->activate();
 }
@@ -306,12 +331,16 @@ void ReportWindow::FitToScreen() {
     const QScreen* shown = screen();
     if (!shown) return;
     const QRect room = shown->availableGeometry();
-    // The frame's own size, as far as it is known yet; a title bar's worth otherwise.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const QSize margins(std::max(frame.width(), 8), std::max(frame.height(), 32));
+    // The frame's size, as far as it is known yet; a title bar's worth otherwise.
+    const QMargins known = KnownFrameMargins(*this);
+    // A pixel more, as a scaled frame may be rounded down to logical pixels.
+    const QSize margins =
+        known.isNull() ? QSize(8, 32)
+                       : QSize(known.left() + known.right() + 1, known.top() + known.bottom() + 1);
     const QSize most = room.size() - margins;
     Arrange(false);
     if (minimumSizeHint().width() > most.width()) Arrange(true);
+
     const QSize fitted = size().boundedTo(most).expandedTo(minimumSizeHint().boundedTo(most));
     if (fitted != size()) resize(fitted);
     // Wholly on the screen, title bar first.
@@ -491,13 +520,15 @@ void ReportWindow::ShowReport() {
     // A long name is elided, so it pushes no other column out of sight; its whole
     // text is the header's tooltip.
     const QFontMetrics headerMetrics(table_->horizontalHeader()->font());
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, table_);
+    const int box = std::min(iconSize, std::max(10, headerMetrics.height() - 4));
     for (int c = 2; c < headers.size(); ++c) {
         QTableWidgetItem* item = table_->horizontalHeaderItem(c);
         item->setText(headerMetrics.elidedText(headers[c], Qt::ElideRight, kHeaderNameWidth));
         item->setToolTip(headers[c]);
         // The header tells the project's colour also where the chart's legend has no room.
-        item->setIcon(SwatchIcon(static_cast<std::size_t>(c - 2),
-                                 std::max(10, headerMetrics.height() - 4), devicePixelRatioF()));
+        item->setIcon(
+            SwatchIcon(static_cast<std::size_t>(c - 2), box, iconSize, devicePixelRatioF()));
     }
     table_->setRowCount(static_cast<int>(report_.Groups.size()) + 1);
     const auto cell = [this](int row, int column, const QString& text, bool right) {

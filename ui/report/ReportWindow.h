@@ -4,6 +4,7 @@
 // range out as CSV or iCalendar. It only reads the projects' files.
 
 #include <QDialog>
+#include <QMargins>
 #include <functional>
 #include <string>
 #include <utility>
@@ -62,6 +63,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void BuildLayout();
@@ -90,6 +92,10 @@ private:
 
     SharedFolderProjects shared_;  // the other machines' projects, read at each Refresh
     bool narrow_ = false;
+    bool refitOnFrame_ = false;  // till the window manager tells this showing's frame
+    bool followsScreen_ = false;
+    int wideSpacing_ = -1;
+    QMargins wideMargins_;
     QGridLayout* choices_ = nullptr;
     QBoxLayout* buttonRows_ = nullptr;
     std::vector<std::pair<QLabel*, QWidget*>> choicePairs_;  // in kChoicePlaces' order

@@ -471,10 +471,18 @@ TEST_F(ReportWindowTest, EachProjectsHeaderShowsItsPaintInTheChart) {
         ASSERT_GE(part.height(), 8) << c;
         const QIcon icon = table->horizontalHeaderItem(c)->icon();
         ASSERT_FALSE(icon.isNull()) << c;
-        const QImage swatch = icon.pixmap(icon.availableSizes().value(0)).toImage();
-        ASSERT_GE(swatch.width(), 8) << c;
-        EXPECT_EQ(TileAt(swatch.convertToFormat(image.format()), QRect(0, 0, 8, 8)),
-                  TileAt(image, part))
+        const QImage drawn = icon.pixmap(icon.availableSizes().value(0)).toImage();
+        // The swatch is where the icon is not transparent.
+        QRect painted;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (qAlpha(drawn.pixel(x, y)) == 255) painted |= QRect(x, y, 1, 1);
+            }
+        }
+        const QImage swatch = drawn.convertToFormat(image.format());
+        ASSERT_GE(painted.width(), 8) << c;
+        ASSERT_GE(painted.height(), 8) << c;
+        EXPECT_EQ(TileAt(swatch, painted).toStdString(), TileAt(image, part).toStdString())
             << table->horizontalHeaderItem(c)->text().toStdString();
     }
 }

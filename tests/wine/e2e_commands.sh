@@ -2,7 +2,9 @@
 # The command line's commands through the named pipe, veltrum.exe from the zip under
 # wine: begin with no copy running starts one in the tray and begins, status --json
 # parses with state counting and a growing length, begin with another project
-# switches (the first session saved), toggle pauses, quit saves and ends.
+# switches (the first session saved), toggle pauses, the held session's note is set
+# (from an argument and from standard input) and printed back, quit saves and ends,
+# the note in the notes file beside the project.
 # Usage: e2e_commands.sh ZIP BUILD_DIR
 source "$(dirname "$0")/../e2e/lib.sh"
 zip=$1
@@ -58,8 +60,24 @@ check "Beta is counting" project_is Beta
 check "Alpha's session was ended and saved" test "$(records "$APP_DIR/Alpha.velp")" -eq 1
 check "toggle pauses" exits_with 0 toggle
 check "paused" state_is paused
+check "note sets the session's note" exits_with 0 note fixed the login form
+check "note prints it" exits_with 0 note
+check "as it was set" test "$CMD_OUT" = "fixed the login form"
+check "the status carries it" test "$(status_field note)" = "fixed the login form"
+note_from_input() {  # note_from_input PRINTF-TEXT: the note through standard input
+    CMD_STATUS=0
+    printf "$1" | timeout 60 wine "$APP_DIR/veltrum.exe" note - 2>"$E2E_TMP/command-err.log" ||
+        CMD_STATUS=$?
+    log "veltrum.exe note - <<< $1 -> $CMD_STATUS"
+    [ "$CMD_STATUS" -eq 0 ]
+}
+check "note - reads it from standard input" note_from_input 'fixed the login form\r\nthen tested it\r\n'
+check "note prints its two lines" exits_with 0 note
+check "as they came" test "$CMD_OUT" = $'fixed the login form\nthen tested it'
+check "a note too long is refused (1)" exits_with 1 note "$(printf 'x%.0s' $(seq 1001))"
 check "quit" exits_with 0 quit
 check "the copy ends: nothing runs (3)" wait_until 20 exits_with 3 status
 check "Beta's session was saved" test "$(records "$APP_DIR/Beta.velp")" -eq 1
+check "with its note beside it" grep -q 'then tested it' "$APP_DIR/Beta.velnotes"
 
 e2e_pass

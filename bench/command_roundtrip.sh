@@ -2,7 +2,9 @@
 # What a command to the running copy costs: `veltrum status` against a running copy
 # (median over 100 calls), beside starting the bare executable with --version, which
 # answers without any channel; and the running copy's wake-ups while no command
-# comes (the channel adds none: no timer, no polling) and per command.
+# comes (the channel adds none: no timer, no polling) and per command; then, with a
+# session counting, a note of 1000 characters set (each a new one, so each is saved)
+# and the note asked for.
 # Usage: bench/command_roundtrip.sh [BUILD_DIR]   (offscreen: needs no display)
 set -euo pipefail
 build=${1:-build}
@@ -47,9 +49,10 @@ def switches():
 
 def times(args, n=100):
     out = []
-    for _ in range(n):
+    for i in range(n):
         start = time.perf_counter()
-        subprocess.run([vel] + args, stdout=subprocess.DEVNULL, check=True)
+        subprocess.run([vel] + (args(i) if callable(args) else args), stdout=subprocess.DEVNULL,
+                       check=True)
         out.append((time.perf_counter() - start) * 1000)
     return out
 
@@ -67,4 +70,12 @@ line("veltrum --version (starts, answers, ends)", version)
 line("veltrum status (the same, plus the round trip to the running copy)", status)
 print(f"round trip over a bare start: {statistics.median(status) - statistics.median(version):.2f} ms "
       f"(median less median); the running copy woke {per_command:.1f} times a command")
+
+subprocess.run([vel, "begin", "Alpha"], check=True)
+# Nearly the longest line there is: 1000 characters, 995 of them of four bytes.
+set_ms = times(lambda i: ["note", f"{i:04d}\n" + "\N{GRINNING FACE}" * 995])
+ask_ms = times(["note"])
+line("veltrum note TEXT, 1000 characters, a new note each call (each saved)", set_ms)
+line("veltrum note (the note of 1000 characters printed)", ask_ms)
+subprocess.run([vel, "end"], check=True)
 PY

@@ -32,6 +32,22 @@ CommandLook LookOf(Command command, const CommandState& state) {
         case Command::Note:
             // The running session's note, counting or held.
             return {state.Running, "Note for this session\u2026"};
+        // A running session's project stays open and its list stays as the clock
+        // counts it, so the projects and the sessions wait for its end.
+        case Command::OpenProject:
+            return {!state.Running, ""};
+        case Command::NewProject:
+            return {!state.Running, "New"};
+        case Command::DeleteProject:
+            return {!state.Running, "Delete"};
+        case Command::RenameProject:
+            return {!state.Running, "Rename"};
+        case Command::AddSession:
+            return {!state.Running && state.ProjectOpen, "Add"};
+        case Command::RemoveSession:
+            return {!state.Running && state.ProjectOpen, "Remove"};
+        case Command::EditSession:
+            return {!state.Running && state.ProjectOpen, "Edit"};
     }
     return {};
 }

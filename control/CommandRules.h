@@ -7,7 +7,24 @@
 namespace vel {
 
 // The commands that every way in (buttons, menu bar, tray, command line) shares.
-enum class Command { BeginEnd, PauseContinue, Toggle, ShowHide, Report, Quit, Note };
+// OpenProject is the project list's choice; the rest are buttons or menu items.
+enum class Command {
+    BeginEnd,
+    PauseContinue,
+    Toggle,
+    ShowHide,
+    Report,
+    Quit,
+    Note,
+    OpenProject,
+    NewProject,
+    DeleteProject,
+    RenameProject,
+    AddSession,
+    RemoveSession,
+    EditSession,
+};
+inline constexpr int kCommandCount = int(Command::EditSession) + 1;
 
 // What the rule looks at.
 struct CommandState {

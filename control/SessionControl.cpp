@@ -15,12 +15,12 @@ namespace vel {
 
 namespace {
 
-constexpr Command kCommands[] = {Command::BeginEnd, Command::PauseContinue, Command::Toggle,
-                                 Command::ShowHide, Command::Report,        Command::Quit,
-                                 Command::Note};
-constexpr const char* kActionNames[] = {"ActionBeginEnd", "ActionPauseContinue", "ActionToggle",
-                                        "ActionShowHide", "MainMenuReport",      "ActionQuit",
-                                        "ActionNote"};
+// By Command's order.
+constexpr const char* kActionNames[kCommandCount] = {
+    "ActionBeginEnd",      "ActionPauseContinue", "ActionToggle",        "ActionShowHide",
+    "MainMenuReport",      "ActionQuit",          "ActionNote",          "ActionOpenProject",
+    "ActionNewProject",    "ActionDeleteProject", "ActionRenameProject", "ActionAddSession",
+    "ActionRemoveSession", "ActionEditSession"};
 
 }  // namespace
 
@@ -41,9 +41,10 @@ SessionControl::SessionControl(FileSystem& files, const Clock& clock, const std:
     timer_->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
     connect(timer_, &QTimer::timeout, this, [this] { TimerTimer(); });
 
-    for (Command command : kCommands) {
+    for (int i = 0; i < kCommandCount; ++i) {
+        const auto command = static_cast<Command>(i);
         auto* action = new QAction(this);
-        action->setObjectName(QString::fromLatin1(kActionNames[int(command)]));
+        action->setObjectName(QString::fromLatin1(kActionNames[i]));
         connect(action, &QAction::triggered, this, [this, command] { Trigger(command); });
         actions_[int(command)] = action;
     }
@@ -66,9 +67,9 @@ CommandState SessionControl::State() const {
 
 void SessionControl::RefreshCommands() {
     const CommandState state = State();
-    for (Command command : kCommands) {
-        const CommandLook look = LookOf(command, state);
-        QAction* action = actions_[int(command)];
+    for (int i = 0; i < kCommandCount; ++i) {
+        const CommandLook look = LookOf(static_cast<Command>(i), state);
+        QAction* action = actions_[i];
         action->setText(QString::fromStdString(look.Caption));
         action->setEnabled(look.Enabled);
     }
@@ -99,12 +100,23 @@ void SessionControl::Trigger(Command command) {
             case Command::Note:
                 if (host_ && counter_.Running()) host_->AskNote(counter_.CurrentIndex());
                 break;
+            default:
+                if (handlers_[int(command)]) handlers_[int(command)]();
+                break;
         }
     };
+    Guard(run);
+}
+
+void SessionControl::SetHandler(Command command, std::function<void()> handler) {
+    handlers_[int(command)] = std::move(handler);
+}
+
+void SessionControl::Guard(const std::function<void()>& step) {
     if (host_)
-        host_->RunGuarded(run);
+        host_->RunGuarded(step);
     else
-        run();
+        step();
 }
 
 void SessionControl::CatchUp() {
@@ -176,11 +188,7 @@ SessionControl::ProjectChoices SessionControl::Choices(std::size_t most) const {
 }
 
 void SessionControl::ChooseProject(const std::string& project) {
-    const auto run = [this, project] { BeginIn(project); };
-    if (host_)
-        host_->RunGuarded(run);
-    else
-        run();
+    Guard([this, project] { BeginIn(project); });
 }
 
 std::string SessionControl::FindProject(const std::string& name) const {

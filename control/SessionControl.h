@@ -92,6 +92,12 @@ public:
     QAction* ActionQuit() const { return actions_[int(Command::Quit)]; }
     QAction* ActionNote() const { return actions_[int(Command::Note)]; }
     QAction* ActionOf(Command command) const { return actions_[int(command)]; }
+    // What an action of the project and session commands runs (they live in rooms
+    // of their own); none set: its trigger does nothing.
+    void SetHandler(Command command, std::function<void()> handler);
+    // Runs step through the host's guard: a failure is shown and ends there. No host:
+    // the failure propagates.
+    void Guard(const std::function<void()>& step);
 
     CommandState State() const;
     // Every action's caption and enabled state from the state now.
@@ -160,14 +166,15 @@ public:
     void ShowTickedSession(int index) override;
     void NotesLeftOut(const std::string& message) override;
 
+    // Runs a step that may fail after the session list changed, and refills the
+    // grid either way.
+    void RefillGridAfter(const std::function<void()>& step);
+
 private:
     void SetTicking(bool on) override;
     // Starts the timer for the next tick: a second, or hidden what is due.
     void Schedule();
     std::chrono::milliseconds UntilDue() const;
-    // Runs a step that may fail after the session list changed, and refills the
-    // grid either way.
-    void RefillGridAfter(const std::function<void()>& step);
     void CommandDone();
     void Trigger(Command command);
     // Sets the running session's note and saves it, as the note dialog's OK does.
@@ -179,7 +186,8 @@ private:
     SessionCounter counter_;
     OffsetAt offsetAt_;
     QTimer* timer_ = nullptr;
-    QAction* actions_[7] = {};
+    QAction* actions_[kCommandCount] = {};
+    std::function<void()> handlers_[kCommandCount];
     TimeRecordsView* view_ = nullptr;
     ControlHost* host_ = nullptr;
     bool hidden_ = false;

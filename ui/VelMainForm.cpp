@@ -130,6 +130,17 @@ private:
     TFormSettings& settings_;
 };
 
+// What the error box says for a failure caught elsewhere.
+std::string FailureMessage(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return ExceptionMessage(e);
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
 std::string ItemProjectName(const QListWidgetItem& item) {
     return item.data(kProjectNameRole).toByteArray().toStdString();
 }
@@ -149,16 +160,12 @@ TMainForm::TMainForm(MainFormServices services, QWidget* parent)
       services_(std::move(services)),
       control_(services_.Files, services_.Clock, services_.AppDir, this),
       list_(control_.List()),
-      projects_(services_.Files, services_.AppDir),
-      settingsStore_(services_.Files, services_.AppDir, services_.Autostart,
-                     services_.ExecutablePath),
-      counter_(control_.Counter()) {
-    // Until the settings have been read the record is all zero: a file that fails
-    // to read leaves it so.
-    static_assert(std::is_trivially_copyable_v<TSettings>);
-    const unsigned char zero[sizeof(TSettings)] = {};
-    std::memcpy(&settings_, zero, sizeof settings_);
-
+      counter_(control_.Counter()),
+      settings_(list_, services_.Files, services_.AppDir, services_.Autostart,
+                services_.ExecutablePath),
+      projectCommands_(control_, *this, services_.Files, services_.AppDir),
+      sessionCommands_(control_, *this),
+      close_(control_, settings_, *this) {
     readAhead_ = services_.ReadAhead;
     BuildLayout();
     control_.SetView(this);
@@ -231,15 +238,28 @@ void TMainForm::BuildLayout() {
         if (reclicked) OpenChosenProject();
     });
 
-    buttonNewProject_ = MakeButton(client_, "ButtonNewProject", "New", 4, 144, 77);
-    buttonDeleteProject_ = MakeButton(client_, "ButtonDeleteProject", "Delete", 84, 144, 77);
-    buttonRenameProject_ = MakeButton(client_, "ButtonRenameProject", "Rename", 164, 144, 77);
+    // The list is offered as its command is.
+    QAction* openProject = control_.ActionOf(Command::OpenProject);
+    projectList_->setEnabled(openProject->isEnabled());
+    connect(openProject, &QAction::changed, projectList_,
+            [this, openProject] { projectList_->setEnabled(openProject->isEnabled()); });
+
+    // The command buttons show and trigger the controller's actions.
+    const auto commandButton = [this](const char* name, Command command, int left, int top,
+                                      int width) {
+        QPushButton* button = MakeButton(client_, name, "", left, top, width);
+        FollowAction(*button, *control_.ActionOf(command));
+        return button;
+    };
+    buttonNewProject_ = commandButton("ButtonNewProject", Command::NewProject, 4, 144, 77);
+    buttonDeleteProject_ =
+        commandButton("ButtonDeleteProject", Command::DeleteProject, 84, 144, 77);
+    buttonRenameProject_ =
+        commandButton("ButtonRenameProject", Command::RenameProject, 164, 144, 77);
     Place(new TopLineBevel(client_), "Bevel", 4, 176, 237, 9);
-    // The clock's two buttons show and trigger the controller's actions.
-    buttonBeginEnd_ = MakeButton(client_, "ButtonBeginEnd", "", 4, 184, 117);
-    FollowAction(*buttonBeginEnd_, *control_.ActionBeginEnd());
-    buttonPauseContinue_ = MakeButton(client_, "ButtonPauseContinue", "", 124, 184, 117);
-    FollowAction(*buttonPauseContinue_, *control_.ActionPauseContinue());
+    buttonBeginEnd_ = commandButton("ButtonBeginEnd", Command::BeginEnd, 4, 184, 117);
+    buttonPauseContinue_ =
+        commandButton("ButtonPauseContinue", Command::PauseContinue, 124, 184, 117);
 
     richEdit_ = Place(new QTextEdit(client_), "RichEdit", 4, 216, 237, 65);
     richEdit_->setFrameShape(QFrame::NoFrame);
@@ -305,9 +325,10 @@ void TMainForm::BuildLayout() {
         *gridSessions_, [this] { return list_.SessionCount(); },
         [this](int row) { RunGuarded([this, row] { AskNote(row); }); });
 
-    buttonAddSession_ = MakeButton(client_, "ButtonAddSession", "Add", 248, 284, 77);
-    buttonRemoveSession_ = MakeButton(client_, "ButtonRemoveSession", "Remove", 328, 284, 77);
-    buttonEditSession_ = MakeButton(client_, "ButtonEditSession", "Edit", 408, 284, 77);
+    buttonAddSession_ = commandButton("ButtonAddSession", Command::AddSession, 248, 284, 77);
+    buttonRemoveSession_ =
+        commandButton("ButtonRemoveSession", Command::RemoveSession, 328, 284, 77);
+    buttonEditSession_ = commandButton("ButtonEditSession", Command::EditSession, 408, 284, 77);
 
     QWidget::setTabOrder(projectList_, buttonNewProject_);
     QWidget::setTabOrder(buttonNewProject_, buttonDeleteProject_);
@@ -331,16 +352,7 @@ void TMainForm::BuildLayout() {
                        [this, action] { MainMenuClick(action); });
     }
 
-    const auto onClick = [this](QPushButton* button, void (TMainForm::*handler)()) {
-        ConnectGuarded(button, &QPushButton::clicked, this, handler);
-    };
-    onClick(buttonNewProject_, &TMainForm::ButtonNewProjectClick);
-    onClick(buttonDeleteProject_, &TMainForm::ButtonDeleteProjectClick);
-    onClick(buttonRenameProject_, &TMainForm::ButtonRenameProjectClick);
-    onClick(buttonMoreLess_, &TMainForm::ButtonMoreLessClick);
-    onClick(buttonAddSession_, &TMainForm::ButtonAddSessionClick);
-    onClick(buttonRemoveSession_, &TMainForm::ButtonRemoveSessionClick);
-    onClick(buttonEditSession_, &TMainForm::ButtonEditSessionClick);
+    ConnectGuarded(buttonMoreLess_, &QPushButton::clicked, this, &TMainForm::ButtonMoreLessClick);
 
     NameControls(*client_);
     MakeStatusPanelAccessible(*richEdit_, services_.Clock);
@@ -391,11 +403,11 @@ void TMainForm::SetDialogs(std::unique_ptr<MainFormDialogs> dialogs) {
 }
 
 bool TMainForm::ProjectExists(const std::string& name) const {
-    return projects_.ProjectExists(name);
+    return projectCommands_.Directory().ProjectExists(name);
 }
 
 std::string TMainForm::ProjectNameRefusal(const std::string& name) const {
-    return projects_.NameRefusal(name);
+    return projectCommands_.Directory().NameRefusal(name);
 }
 
 int TMainForm::ClientWidth() const {
@@ -438,25 +450,19 @@ void TMainForm::CatchUpView() {
 // --- Settings ---
 
 void TMainForm::LoadSettings() {
-    if (readAhead_)
-        readAhead_->TakeSettings(settings_);
-    else
-        settingsStore_.ReadSettings(settings_);
+    settings_.Read(readAhead_);
+    const TSettings& settings = settings_.Record();
 
     std::vector<std::string> names;
     for (int i = 0; i < projectList_->count(); ++i)
         names.push_back(ItemProjectName(*projectList_->item(i)));
-    if (const int row = FindLastProject(names, settings_.LastProject()); row >= 0) {
+    if (const int row = FindLastProject(names, settings.LastProject()); row >= 0) {
         SelectProjectFromCode(row);
-        const std::string& name = names[static_cast<std::size_t>(row)];
-        if (readAhead_)
-            list_.OpenRead(readAhead_->TakeProject(name));
-        else
-            list_.LoadProject(name);
+        projectCommands_.OpenAtStart(names[static_cast<std::size_t>(row)], readAhead_);
     }
 
-    const QPoint stored(settings_.WindowLeft, settings_.WindowTop);
-    const int widening = (settings_.AllSessions ? kFullWidth : kCompactWidth) - ClientWidth();
+    const QPoint stored(settings.WindowLeft, settings.WindowTop);
+    const int widening = (settings.AllSessions ? kFullWidth : kCompactWidth) - ClientWidth();
     // A place where the title bar would not be whole on a screen (a screen unplugged, a
     // damaged record) leaves the window out of reach: it goes where a first start puts it.
     if ((stored.x() < 0 && stored.y() < 0) || !ShowsTitleBarAt(*this, stored, widening)) {
@@ -465,7 +471,7 @@ void TMainForm::LoadSettings() {
         move(stored);
     }
 
-    if (settings_.AllSessions) {
+    if (settings.AllSessions) {
         SetClientWidth(kFullWidth);
         buttonMoreLess_->setText(QString::fromLatin1(kLessCaption));
     } else {
@@ -482,13 +488,8 @@ void TMainForm::CentreAsAtFirstStart() {
     centring_.Centred(area, pos(), size());
 }
 
-void TMainForm::SaveSettings() {
-    settings_.SetLastProject(list_.CurrentProject());
-    settings_.WindowLeft = x();
-    settings_.WindowTop = y();
-    settings_.AllSessions = ClientWidth() == kFullWidth ? 1 : 0;
-    settingsStore_.WriteSettings(settings_);
-    settingsStore_.UpdateAutostart(settings_);
+WindowPlace TMainForm::WindowPlaceNow() const {
+    return {x(), y(), ClientWidth() == kFullWidth};
 }
 
 // --- Views ---
@@ -525,22 +526,13 @@ void TMainForm::UpdateInfo() {
 }
 
 void TMainForm::UpdateButtons() {
-    // The clock's buttons follow their actions.
+    // The buttons and the list follow their actions.
     control_.RefreshCommands();
-    const bool running = counter_.Running();
-    const bool open = !list_.CurrentProject().empty();
-    projectList_->setEnabled(!running);
-    buttonNewProject_->setEnabled(!running);
-    buttonDeleteProject_->setEnabled(!running);
-    buttonRenameProject_->setEnabled(!running);
-    buttonAddSession_->setEnabled(!running && open);
-    buttonRemoveSession_->setEnabled(!running && open);
-    buttonEditSession_->setEnabled(!running && open);
 }
 
 void TMainForm::FillSessionGrid() {
     // The grid always has a selected row, as before the refill where it still exists.
-    const int selected = SelectedSessionRow();
+    const int selected = SelectedSession();
     if (!GridInSight()) {
         gridModel_->SetInSight(false);
         gridRow_ = std::clamp(selected, 0, std::max(1, list_.SessionCount()) - 1);
@@ -580,18 +572,6 @@ void TMainForm::NotesLeftOut(const std::string& message) {
         this, [this, message] { WarningBox(message, this); }, Qt::QueuedConnection);
 }
 
-void TMainForm::RefillGridAfter(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (...) {
-        // The list has changed already; a grid left with its old rows would read
-        // the wrong sessions. The error goes on to the box.
-        FillSessionGrid();
-        throw;
-    }
-    FillSessionGrid();
-}
-
 void TMainForm::ShowTickedSession(int index) {
     if (!GridInSight()) {
         gridRow_ = index;
@@ -605,8 +585,8 @@ void TMainForm::ShowTickedSession(int index) {
 void TMainForm::FillProjectList() {
     selectingFromCode_ = true;
     projectList_->clear();
-    for (const std::string& name :
-         readAhead_ ? readAhead_->TakeProjectNames() : projects_.ListProjects()) {
+    for (const std::string& name : readAhead_ ? readAhead_->TakeProjectNames()
+                                              : projectCommands_.Directory().ListProjects()) {
         auto* item = new QListWidgetItem(QString::fromStdString(name), projectList_);
         item->setData(kProjectNameRole, QByteArray::fromStdString(name));
         item->setToolTip(item->text());  // the list cuts a long name off
@@ -622,53 +602,10 @@ void TMainForm::UpdateIcon() {
 // --- Handlers ---
 
 void TMainForm::OpenChosenProject() {
-    bool opened = false;
-    Guarded(
-        [&] {
-            ProjectListClick();
-            opened = true;
-        },
-        this);
+    control_.ActionOf(Command::OpenProject)->trigger();
     // The earlier project stayed open: the list, the panel and the session
     // commands must all show that one.
-    if (!opened) SelectOpenProjectRow();
-}
-
-void TMainForm::ProjectListClick() {
-    if (QListWidgetItem* item = SelectedProjectItem()) list_.LoadProject(ItemProjectName(*item));
-}
-
-void TMainForm::ButtonNewProjectClick() {
-    if (counter_.Running() || !dialogs_) return;
-    std::string name;
-    if (!dialogs_->AskProjectName("", name)) return;
-    projects_.CreateProject(name);
-    FillProjectList();
-}
-
-void TMainForm::ButtonDeleteProjectClick() {
-    if (counter_.Running()) return;
-    QListWidgetItem* item = SelectedProjectItem();
-    if (!item) return;
-    const std::string name = ItemProjectName(*item);
-    if (ConfirmBox("Are you sure you wish to remove project '" + name + "'?", this) != kModalYes) {
-        return;
-    }
-    projects_.DeleteProject(name);
-    FillProjectList();
-    list_.LoadProject("");
-}
-
-void TMainForm::ButtonRenameProjectClick() {
-    if (counter_.Running() || !dialogs_) return;
-    QListWidgetItem* item = SelectedProjectItem();
-    if (!item) return;
-    const std::string oldName = ItemProjectName(*item);
-    std::string newName;
-    if (!dialogs_->AskProjectName(list_.CurrentProject(), newName)) return;
-    projects_.RenameProject(oldName, newName);
-    FillProjectList();
-    list_.LoadProject(newName);
+    if (SelectedProject() != list_.CurrentProject()) SelectOpenProjectRow();
 }
 
 void TMainForm::ShowClockState() {
@@ -691,13 +628,7 @@ void TMainForm::RunGuarded(const std::function<void()>& step) {
 }
 
 void TMainForm::ShowErrorLater(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        ShowErrorBoxLater(ExceptionMessage(e));
-    } catch (...) {
-        ShowErrorBoxLater("Unknown error");
-    }
+    ShowErrorBoxLater(FailureMessage(error));
 }
 
 void TMainForm::ShowReport() {
@@ -726,71 +657,12 @@ void TMainForm::ButtonMoreLessClick() {
     }
 }
 
-void TMainForm::ButtonAddSessionClick() {
-    if (counter_.Running() || list_.CurrentProject().empty() || !dialogs_) return;
-    TSession session{};
-    if (!dialogs_->AskNewSession(session)) return;
-    list_.InsertSession(session);
-    RefillGridAfter([this] { list_.SaveProject(); });
-    UpdateInfo();
-}
-
-void TMainForm::ButtonRemoveSessionClick() {
-    if (counter_.Running() || list_.CurrentProject().empty()) return;
-    const int i = SelectedSessionRow();
-    if (i < 0 || i >= list_.SessionCount()) return;
-    if (ConfirmBox("Are you sure you wish to remove selected session?", this) != kModalYes) return;
-    list_.DeleteSession(i);
-    RefillGridAfter([this] { list_.SaveProject(); });
-    UpdateInfo();
-}
-
-void TMainForm::ButtonEditSessionClick() {
-    if (counter_.Running() || list_.CurrentProject().empty() || !dialogs_) return;
-    const int i = SelectedSessionRow();
-    if (i < 0 || i >= list_.SessionCount()) return;
-    const TSession shown = list_.Sessions()[static_cast<std::size_t>(i)];
-    TSession edited{};
-    if (!dialogs_->AskEditedSession(shown, edited)) return;
-    // Deleted and inserted, so the edited session takes its sorted place; its note goes along.
-    list_.ReplaceSession(i, edited);
-    RefillGridAfter([this] { list_.SaveProject(); });
-    UpdateInfo();
-}
-
 void TMainForm::MainMenuClick(QAction* sender) {
     if (!dialogs_) return;
     if (sender == mainMenuAbout_)
         dialogs_->ShowAbout();
     else if (sender == mainMenuSettings_)
         dialogs_->ShowSettings();
-}
-
-bool TMainForm::FormCloseQuery() {
-    return settings_.PromptOnExit == 0 ||
-           ConfirmBox("Are you sure you wish to close the counter?", this) == kModalYes;
-}
-
-bool TMainForm::QueryEndSession() {
-    bool allowed = false;
-    Guarded([&] { allowed = FormCloseQuery(); }, this);
-    return allowed;
-}
-
-void TMainForm::SaveProjectAndSettings() {
-    list_.SaveProject();
-    SaveSettings();
-}
-
-void TMainForm::FormClose() {
-    control_.CatchUp();
-    SaveProjectAndSettings();
-    // Only once both are on disk: a failure above leaves the list, its count and
-    // the clock as they were, and the window open.
-    Timer()->stop();
-    list_.Clear();
-    // The grid's rows went with the list: the view must be told.
-    FillSessionGrid();
 }
 
 std::string TMainForm::Refusal() const {
@@ -803,14 +675,10 @@ std::string TMainForm::Refusal() const {
 std::string TMainForm::CloseWithoutQuestion() {
     // The close step as the close box runs it, its error told to the one who asked
     // and shown here once the answer has gone.
-    try {
-        FormClose();
-    } catch (const std::exception& e) {
-        ShowErrorBoxLater(ExceptionMessage(e));
-        return ExceptionMessage(e);
-    } catch (...) {
-        ShowErrorBoxLater("Unknown error");
-        return "Unknown error";
+    if (const std::exception_ptr failure = close_.CloseWithoutQuestion()) {
+        std::string why = FailureMessage(failure);
+        ShowErrorBoxLater(why);
+        return why;
     }
     hide();
     emit formClosed();
@@ -818,26 +686,7 @@ std::string TMainForm::CloseWithoutQuestion() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (inCloseEvent_) {
-        event->ignore();
-        return;
-    }
-    inCloseEvent_ = true;
-    bool closed = false;
-    if (QueryEndSession()) {
-        try {
-            FormClose();
-            closed = true;
-        } catch (const std::exception& e) {
-            // Never a window that cannot be closed: the user may quit without saving.
-            closed = AskQuitWithoutSaving(ExceptionMessage(e), this);
-        } catch (...) {
-            closed = AskQuitWithoutSaving("Unknown error", this);
-        }
-        if (closed) Timer()->stop();
-    }
-    inCloseEvent_ = false;
-    if (!closed) {
+    if (!close_.CloseAsked()) {
         event->ignore();
         return;
     }
@@ -959,6 +808,33 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+// --- What the commands ask ---
+
+bool TMainForm::AskProjectName(const std::string& text, std::string& name) {
+    return dialogs_ && dialogs_->AskProjectName(text, name);
+}
+
+bool TMainForm::AskNewSession(TSession& session) {
+    return dialogs_ && dialogs_->AskNewSession(session);
+}
+
+bool TMainForm::AskEditedSession(const TSession& shown, TSession& session) {
+    return dialogs_ && dialogs_->AskEditedSession(shown, session);
+}
+
+bool TMainForm::Confirm(const std::string& question) {
+    return ConfirmBox(question, this) == kModalYes;
+}
+
+bool TMainForm::QuitWithoutSaving(std::exception_ptr failure) {
+    return AskQuitWithoutSaving(FailureMessage(failure), this);
+}
+
+std::optional<std::string> TMainForm::SelectedProject() const {
+    if (const QListWidgetItem* item = SelectedProjectItem()) return ItemProjectName(*item);
+    return std::nullopt;
+}
+
 // --- Selection helpers ---
 
 QListWidgetItem* TMainForm::SelectedProjectItem() const {
@@ -966,7 +842,7 @@ QListWidgetItem* TMainForm::SelectedProjectItem() const {
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
-int TMainForm::SelectedSessionRow() const {
+int TMainForm::SelectedSession() const {
     if (gridRowPending_) return gridRow_;
     const QModelIndexList rows = gridSessions_->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();

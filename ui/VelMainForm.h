@@ -1,16 +1,23 @@
 #pragma once
-// The main window: projects, the session counter's commands, the status panel and,
-// widened, the grid of the open project's sessions. It owns the commands' controller
-// (the session list and the clock), the settings record and the tray icon for the
-// whole run; its clock buttons trigger the controller's actions.
+// The main window: the view of the projects, the session counter, the status panel
+// and, widened, the grid of the open project's sessions. It owns the commands' home
+// (control/: the session list, the clock, the settings record and every command) and
+// the tray icon for the whole run; its buttons trigger the commands' actions, and it
+// answers the questions the commands ask.
 
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "control/CloseStep.h"
+#include "control/CommandView.h"
+#include "control/ProjectCommands.h"
 #include "control/SessionControl.h"
+#include "control/SessionEditCommands.h"
+#include "control/WindowSettings.h"
 #include "core/Session.h"
 #include "core/SessionCounter.h"
 #include "core/SessionList.h"
@@ -19,7 +26,6 @@
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
 #include "platform/FormatSettings.h"
-#include "storage/ProjectDirectory.h"
 #include "storage/Settings.h"
 #include "storage/StartupRead.h"
 #include "ui/MainFormPlacement.h"
@@ -75,7 +81,10 @@ public:
     virtual void ShowSettings() = 0;
 };
 
-class TMainForm final : public QMainWindow, public TimeRecordsView, private ControlHost {
+class TMainForm final : public QMainWindow,
+                        public TimeRecordsView,
+                        private ControlHost,
+                        private CommandView {
     Q_OBJECT
 
 public:
@@ -98,13 +107,11 @@ public:
                     TFormSettings& settings);
     void SetDialogs(std::unique_ptr<MainFormDialogs> dialogs);
 
-    TSettings& Settings() { return settings_; }
-    // Stores the open project, the window's place and width, writes the settings
-    // file and brings the autostart entry in line. Throws on failure.
-    void SaveSettings();
-    // What the close step writes: the open project, then the settings. Throws at the
-    // first failure; the list, the clock and the window stay as they are.
-    void SaveProjectAndSettings();
+    TSettings& Settings() { return settings_.Record(); }
+    // WindowSettings::SaveSettings with this window's place and width.
+    void SaveSettings() { settings_.SaveSettings(WindowPlaceNow()); }
+    // CloseStep::SaveProjectAndSettings.
+    void SaveProjectAndSettings() { close_.SaveProjectAndSettings(); }
     bool ProjectExists(const std::string& name) const;
     // Why the folder cannot hold that name; empty when it can (ProjectDirectory::NameRefusal).
     std::string ProjectNameRefusal(const std::string& name) const;
@@ -134,14 +141,14 @@ public:
     void ShowTickedSession(int index) override;
     void NotesLeftOut(const std::string& message) override;
     void NoteChanged(int index) override;
-    void FillProjectList();
+    void FillProjectList() override;
     void UpdateIcon() override;
 
     // The timer's handler. It returns at once even when the tick fails: the error
     // box waits in a call of its own, so the timer goes on firing meanwhile.
     void TimerTimer();
     // The close confirmation alone, as the end of the desktop session asks it.
-    bool QueryEndSession();
+    bool QueryEndSession() { return close_.QueryEndSession(); }
 
 signals:
     // The close step succeeded: the program may end.
@@ -160,6 +167,7 @@ private:
     // The tray menu's commands and what its menu and tip show.
     void TrayCommands();
     void FormCreate();
+    // Applies the settings read: the last project chosen and opened, the place, the width.
     void LoadSettings();
     // Centred on the primary screen at the present width, and once more when the frame is known.
     void CentreAsAtFirstStart();
@@ -172,9 +180,6 @@ private:
     // Centres once more when the window manager's frame has become known.
     void RecentreWithFrame();
     void ShowErrorBoxLater(std::string message);
-    // Runs a step that may fail after the session list changed, and refills the
-    // grid either way.
-    void RefillGridAfter(const std::function<void()>& step);
 
     // What the commands ask of the window.
     void RunGuarded(const std::function<void()>& step) override;
@@ -191,25 +196,25 @@ private:
     void ShowWindow() override { BringToFront(); }
     std::string CloseWithoutQuestion() override;
 
-    // The user's choice in the project list; a project that fails to open leaves
-    // the earlier one open and selected.
+    // What the project, session and close commands ask of the window.
+    bool AskProjectName(const std::string& text, std::string& name) override;
+    bool AskNewSession(TSession& session) override;
+    bool AskEditedSession(const TSession& shown, TSession& session) override;
+    bool Confirm(const std::string& question) override;
+    bool QuitWithoutSaving(std::exception_ptr failure) override;
+    std::optional<std::string> SelectedProject() const override;
+    int SelectedSession() const override;
+    WindowPlace WindowPlaceNow() const override;
+
+    // The user's choice in the project list opens it; a project that fails to open
+    // leaves the earlier one open and selected.
     void OpenChosenProject();
-    void ProjectListClick();
-    void ButtonNewProjectClick();
-    void ButtonDeleteProjectClick();
-    void ButtonRenameProjectClick();
     void ButtonMoreLessClick();
-    void ButtonAddSessionClick();
-    void ButtonRemoveSessionClick();
-    void ButtonEditSessionClick();
     void MainMenuClick(QAction* sender);
-    bool FormCloseQuery();
-    void FormClose();
     void WMTrayIcon();
     void AppMinimize();
 
     QListWidgetItem* SelectedProjectItem() const;
-    int SelectedSessionRow() const;
     void SelectProjectFromCode(int row);
     // Selects the open project's row, or none when no project is open.
     void SelectOpenProjectRow();
@@ -219,10 +224,11 @@ private:
     StartupRead* readAhead_ = nullptr;  // services_.ReadAhead while the creation runs
     SessionControl control_;            // the list, the counter and the timer
     SessionList& list_;
-    ProjectDirectory projects_;
-    SettingsStore settingsStore_;
-    TSettings settings_;
     SessionCounter& counter_;
+    WindowSettings settings_;
+    ProjectCommands projectCommands_;
+    SessionEditCommands sessionCommands_;
+    CloseStep close_;
     std::unique_ptr<MainFormDialogs> dialogs_;
     // Built when asked for: a tick of the hidden window builds no text.
     mutable std::string statusRtf_;
@@ -255,7 +261,6 @@ private:
     bool selectingFromCode_ = false;  // selection changes made here are not the user's
     int selectedAtPress_ = -1;        // the selected row when the mouse went down
     bool minimiseHides_ = false;      // set at the end of creation
-    bool inCloseEvent_ = false;
     CentringAfterShow centring_;
 };
 

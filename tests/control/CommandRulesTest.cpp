@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 namespace vel {
 namespace {
@@ -71,6 +72,53 @@ INSTANTIATE_TEST_SUITE_P(States, CommandRuleTest, testing::ValuesIn(kRules),
                          [](const testing::TestParamInfo<RuleCase>& info) {
                              return std::string(info.param.Name);
                          });
+
+// The project and session commands, enabled or not in each clock state, without and
+// with a project open. A running session without an open project cannot happen; the
+// rule still answers for it.
+struct EditRuleCase {
+    Command Which;
+    const char* Caption;
+    // [project open][idle, counting, held]
+    bool Enabled[2][3];
+};
+
+const EditRuleCase kEditRules[] = {
+    {Command::OpenProject, "", {{true, false, false}, {true, false, false}}},
+    {Command::NewProject, "New", {{true, false, false}, {true, false, false}}},
+    {Command::DeleteProject, "Delete", {{true, false, false}, {true, false, false}}},
+    {Command::RenameProject, "Rename", {{true, false, false}, {true, false, false}}},
+    {Command::AddSession, "Add", {{false, false, false}, {true, false, false}}},
+    {Command::RemoveSession, "Remove", {{false, false, false}, {true, false, false}}},
+    {Command::EditSession, "Edit", {{false, false, false}, {true, false, false}}},
+};
+
+TEST(EditCommandRuleTest, EnabledOnlyWhileNoSessionRunsAndTheSessionsWithAProject) {
+    const char* const clockNames[] = {"idle", "counting", "held"};
+    for (const EditRuleCase& c : kEditRules) {
+        for (int open = 0; open < 2; ++open) {
+            for (int clock = 0; clock < 3; ++clock) {
+                CommandState state;
+                state.ProjectOpen = open == 1;
+                state.Running = clock != 0;
+                state.Paused = clock == 2;
+                state.WindowShown = true;
+                const CommandLook look = LookOf(c.Which, state);
+                SCOPED_TRACE(std::string(c.Caption) +
+                             (open ? ", project open, " : ", none open, ") + clockNames[clock]);
+                EXPECT_EQ(look.Enabled, c.Enabled[open][clock]);
+                EXPECT_EQ(look.Caption, c.Caption);
+            }
+        }
+    }
+}
+
+// A session ended while held leaves Paused set: the commands are offered again.
+TEST(EditCommandRuleTest, AnEndedHeldSessionFreesThemAgain) {
+    const CommandState idleAfterHeld{true, false, true, true};
+    for (const EditRuleCase& c : kEditRules)
+        EXPECT_TRUE(LookOf(c.Which, idleAfterHeld).Enabled) << c.Caption;
+}
 
 TEST(WithoutMnemonicTest, DropsTheMarkerAndKeepsADoubledOne) {
     const std::pair<const char*, const char*> cases[] = {

@@ -106,11 +106,15 @@ TEST_F(ProjectCommandsTest, AProjectNamedByTheBareEndingIsChosenToo) {
 TEST_F(ProjectCommandsTest, RenameShowsTheOpenProjectsNameAndOpensTheNewOne) {
     control_.List().LoadProject("Alpha");
     view_.TakeCalls();
-    view_.Selected = "Alpha";
+    // The dialog shows the open project's name, whichever row is chosen.
+    view_.Selected = "Beta";
     view_.Names = {std::nullopt};
     Trigger(Command::RenameProject);
     EXPECT_EQ(view_.TakeCalls(), (Calls{"name Alpha"}));
     EXPECT_TRUE(dir_.Exists("Alpha.velp"));
+    EXPECT_TRUE(dir_.Exists("Beta.velp"));
+
+    view_.Selected = "Alpha";
 
     view_.Names = {"Omega"};
     Trigger(Command::RenameProject);

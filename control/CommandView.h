@@ -27,6 +27,8 @@ public:
     // The session dialog for a new session (begin now) or for shown; true on OK.
     virtual bool AskNewSession(TSession& session) = 0;
     virtual bool AskEditedSession(const TSession& shown, TSession& session) = 0;
+    // The note dialog showing note; true on OK, with the accepted text.
+    virtual bool AskNoteText(const std::string& note, std::string& text) = 0;
     // A confirmation with Yes and No; true on Yes only.
     virtual bool Confirm(const std::string& question) = 0;
     // The close step failed with failure: true when the user quits all the same.
@@ -42,6 +44,8 @@ public:
 
     // The projects in the folder changed: the list shows them, none chosen.
     virtual void FillProjectList() = 0;
+    // Session index's note changed.
+    virtual void NoteChanged(int index) = 0;
 };
 
 }  // namespace vel

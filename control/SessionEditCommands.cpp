@@ -60,4 +60,19 @@ void SessionEditCommands::ButtonEditSessionClick() {
     SaveAndShow();
 }
 
+void SessionEditCommands::AskNote(int index) {
+    SessionList& list = control_.List();
+    if (index < 0 || index >= list.SessionCount()) return;
+    // The session is found again by its begin after the dialog: the list may change
+    // while it waits (a Begin from outside, an End).
+    const auto at = [&list](int i) { return list.Sessions()[static_cast<std::size_t>(i)]; };
+    const TDateTime begin = at(index).SessionBegin;
+    std::string text;
+    if (!view_.AskNoteText(list.Note(index), text)) return;
+    if (index >= list.SessionCount() || at(index).SessionBegin != begin) return;
+    list.SetNote(index, text);
+    view_.NoteChanged(index);
+    list.SaveProject();
+}
+
 }  // namespace vel

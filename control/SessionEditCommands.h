@@ -25,6 +25,10 @@ public:
     void ButtonRemoveSessionClick();
     // The edited session takes its sorted place; its note goes along.
     void ButtonEditSessionClick();
+    // Asks the note of session index, counting or not, and saves it. When the list
+    // has changed under the dialog so that index is another session, nothing is set.
+    // A failed save throws with the note set.
+    void AskNote(int index);
 
 private:
     // The chosen row's session index, or -1 when the row shows none.

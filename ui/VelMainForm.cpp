@@ -3,48 +3,35 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
-#include <QListWidget>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QMoveEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
-#include <cstring>
-#include <type_traits>
 
 #include "core/DurationText.h"
-#include "platform/Text.h"
 #include "report/LiveSession.h"
 #include "ui/AccessibleNames.h"
 #include "ui/ActionButton.h"
 #include "ui/CloseFailureBox.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuardedConnect.h"
+#include "ui/MainFormParts.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ModalResult.h"
 #include "ui/NoteDialog.h"
-#include "ui/SessionGridDelegate.h"
+#include "ui/ProjectListView.h"
 #include "ui/SessionGridMenu.h"
 #include "ui/SessionGridModel.h"
 #include "ui/SessionGridView.h"
 #include "ui/StatusPanelAccessible.h"
 #include "ui/StatusPanelView.h"
 #include "ui/TrayPresence.h"
-#include "ui/VelFormAbout.h"
-#include "ui/VelFormProjectName.h"
-#include "ui/VelFormSession.h"
-#include "ui/VelSettings.h"
 #include "ui/WindowStyle.h"
 #include "ui/plain/RtfReader.h"
 #include "ui/plain/StatusPanelText.h"
@@ -62,73 +49,6 @@ constexpr std::size_t kMostTrayProjects = 15;
 constexpr int kGridRowHeight = 20;
 constexpr int kSmallestPanelPixels = 8;
 constexpr int kProjectParagraph = 0;  // elided rather than shrunk for
-// 2000-12-28 20:58:58: every place of the default formats at a wide digit.
-constexpr TDateTime kWidestBegin = 36888 + (20 * 3600 + 58 * 60 + 58) / 86400.0;
-
-// The project's name as the folder gave it; the shown text may have lost bytes
-// that are not UTF-8.
-constexpr int kProjectNameRole = Qt::UserRole;
-
-// A line along the top edge, raised: light above, shadow below.
-class TopLineBevel final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::Light));
-        painter.drawLine(0, 0, width() - 1, 0);
-        painter.setPen(palette().color(QPalette::Mid));
-        painter.drawLine(0, 1, width() - 1, 1);
-    }
-};
-
-// Items of the project list keep the list's fixed item height.
-class FixedHeightDelegate final : public QStyledItemDelegate {
-public:
-    FixedHeightDelegate(int height, QObject* parent)
-        : QStyledItemDelegate(parent), height_(height) {}
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height_);
-    }
-
-private:
-    int height_;
-};
-
-// The program's own dialogs behind the questions the window asks.
-class FormDialogs final : public MainFormDialogs {
-public:
-    FormDialogs(TFormProjectName& projectName, TFormSession& session, TFormAbout& about,
-                TFormSettings& settings)
-        : projectName_(projectName), session_(session), about_(about), settings_(settings) {}
-
-    bool AskProjectName(const std::string& text, std::string& name) override {
-        projectName_.SetName(text);
-        if (projectName_.ShowModal() != kModalOK) return false;
-        name = projectName_.ProjectName();
-        return true;
-    }
-    bool AskNewSession(TSession& session) override {
-        if (session_.ShowForNew() != kModalOK) return false;
-        session = session_.Session();
-        return true;
-    }
-    bool AskEditedSession(const TSession& shown, TSession& session) override {
-        if (session_.ShowForEdit(shown) != kModalOK) return false;
-        session = session_.Session();
-        return true;
-    }
-    void ShowAbout() override { about_.ShowModal(); }
-    void ShowSettings() override { settings_.ShowModal(); }
-
-private:
-    TFormProjectName& projectName_;
-    TFormSession& session_;
-    TFormAbout& about_;
-    TFormSettings& settings_;
-};
 
 // What the error box says for a failure caught elsewhere.
 std::string FailureMessage(std::exception_ptr failure) {
@@ -139,10 +59,6 @@ std::string FailureMessage(std::exception_ptr failure) {
     } catch (...) {
         return "Unknown error";
     }
-}
-
-std::string ItemProjectName(const QListWidgetItem& item) {
-    return item.data(kProjectNameRole).toByteArray().toStdString();
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
@@ -212,32 +128,9 @@ void TMainForm::BuildLayout() {
 
     Place(new QLabel(QStringLiteral("Projects"), client_), "LabelProjects", 4, 4, 237, 13);
 
-    projectList_ = Place(new QListWidget(client_), "ProjectList", 4, 20, 237, 117);
-    projectList_->setSelectionMode(QAbstractItemView::SingleSelection);
-    projectList_->setItemDelegate(new FixedHeightDelegate(kProjectItemHeight, projectList_));
-    projectList_->setUniformItemSizes(true);
-    projectList_->viewport()->installEventFilter(this);
-    connect(projectList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection&, const QItemSelection& deselected) {
-                if (selectingFromCode_) return;
-                if (!projectList_->selectionModel()->hasSelection()) {
-                    // A click below the items or a Ctrl+click: as in a classic list
-                    // box the user cannot clear the choice, so the item stays.
-                    if (!deselected.isEmpty())
-                        SelectProjectFromCode(deselected.indexes().first().row());
-                    return;
-                }
-                OpenChosenProject();
-            });
-    // A click on the item that was already selected opens it again, so a project
-    // that failed to open can be tried once more.
-    connect(projectList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const int row = projectList_->row(item);
-        const bool reclicked = row >= 0 && row == selectedAtPress_ && item->isSelected();
-        selectedAtPress_ = -1;
-        if (reclicked) OpenChosenProject();
-    });
-
+    projectList_ =
+        Place(new ProjectListView(kProjectItemHeight, client_), "ProjectList", 4, 20, 237, 117);
+    ConnectGuarded(projectList_, &ProjectListView::chosen, this, &TMainForm::OpenChosenProject);
     // The list is offered as its command is.
     QAction* openProject = control_.ActionOf(Command::OpenProject);
     projectList_->setEnabled(openProject->isEnabled());
@@ -262,25 +155,7 @@ void TMainForm::BuildLayout() {
         commandButton("ButtonPauseContinue", Command::PauseContinue, 124, 184, 117);
 
     richEdit_ = Place(new QTextEdit(client_), "RichEdit", 4, 216, 237, 65);
-    richEdit_->setFrameShape(QFrame::NoFrame);
-    richEdit_->setReadOnly(true);
-    richEdit_->setLineWrapMode(QTextEdit::NoWrap);
-    richEdit_->setFocusPolicy(Qt::NoFocus);
-    richEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    richEdit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    richEdit_->document()->setDocumentMargin(1);
-    {
-        // Disabled, yet its text is drawn as on an enabled panel.
-        QPalette palette = richEdit_->palette();
-        const QColor face = palette.color(QPalette::Active, QPalette::Button);
-        const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            palette.setColor(group, QPalette::Base, face);
-            palette.setColor(group, QPalette::Text, text);
-        }
-        richEdit_->setPalette(palette);
-    }
-    richEdit_->setEnabled(false);
+    SetUpStatusPanelEdit(*richEdit_);
     panel_ = std::make_unique<StatusPanelView>(*richEdit_, FormFont(), kSmallestPanelPixels,
                                                kProjectParagraph);
 
@@ -291,35 +166,7 @@ void TMainForm::BuildLayout() {
 
     gridModel_ = new SessionGridModel(list_, services_.Formats, this);
     gridSessions_ = Place(new SessionGridView(client_), "GridSessions", 248, 20, 237, 257);
-    gridSessions_->setModel(gridModel_);
-    gridSessions_->setItemDelegate(new SessionGridDelegate(gridSessions_));
-    gridSessions_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridSessions_->setSelectionMode(QAbstractItemView::SingleSelection);
-    gridSessions_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridSessions_->setTabKeyNavigation(false);  // Tab leaves the grid; arrows move in it
-    gridSessions_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    gridSessions_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    gridSessions_->SetRowHeight(kGridRowHeight);
-    QHeaderView* header = gridSessions_->horizontalHeader();
-    header->setFixedHeight(kGridRowHeight);
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setHighlightSections(false);
-    header->setSectionsClickable(false);
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setMinimumSectionSize(1);
-    // The grid always has a selected row: a click below the rows or a Ctrl+click
-    // that clears it puts the row back.
-    connect(gridSessions_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection&, const QItemSelection& deselected) {
-                QItemSelectionModel* selection = gridSessions_->selectionModel();
-                if (selection->hasSelection() || deselected.isEmpty()) return;
-                const int row = deselected.indexes().first().row();
-                if (row < gridModel_->rowCount()) {
-                    selection->select(
-                        gridModel_->index(row, SessionGridModel::kBeginColumn),
-                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                }
-            });
+    SetUpSessionGrid(*gridSessions_, *gridModel_, kGridRowHeight);
 
     gridMenu_ = new SessionGridMenu(
         *gridSessions_, [this] { return list_.SessionCount(); },
@@ -369,20 +216,7 @@ void TMainForm::FormCreate() {
     setWindowTitle(QString::fromLatin1(kApplicationTitle));
     SetClientWidth(kCompactWidth);
 
-    // Half each, as laid out; the begin column widens where this font needs it to
-    // show a whole date and time, and the length column takes the rest, less what a
-    // scroll bar needs.
-    gridSessions_->ensurePolished();
-    const int gridClientWidth = gridSessions_->width() - 2 * gridSessions_->frameWidth();
-    const QString widestBegin =
-        QString::fromStdString(DateTimeToStr(kWidestBegin, services_.Formats));
-    const int beginRoom = gridSessions_->fontMetrics().horizontalAdvance(widestBegin) +
-                          2 * SessionGridDelegate::TextMargin(gridSessions_) + 2;
-    const int firstColumn = std::max(gridClientWidth / 2, beginRoom);
-    gridSessions_->setColumnWidth(SessionGridModel::kBeginColumn, firstColumn);
-    gridSessions_->setColumnWidth(SessionGridModel::kLengthColumn,
-                                  gridClientWidth - firstColumn - 2);
-    gridSessions_->horizontalHeader()->setStretchLastSection(true);
+    SizeSessionGridColumns(*gridSessions_, services_.Formats);
 
     // Running, Paused and the open project start cleared with their objects.
     FillProjectList();
@@ -395,7 +229,7 @@ void TMainForm::FormCreate() {
 
 void TMainForm::SetDialogs(TFormProjectName& projectName, TFormSession& session, TFormAbout& about,
                            TFormSettings& settings) {
-    dialogs_ = std::make_unique<FormDialogs>(projectName, session, about, settings);
+    dialogs_ = ProgramDialogs(projectName, session, about, settings);
 }
 
 void TMainForm::SetDialogs(std::unique_ptr<MainFormDialogs> dialogs) {
@@ -453,11 +287,9 @@ void TMainForm::LoadSettings() {
     settings_.Read(readAhead_);
     const TSettings& settings = settings_.Record();
 
-    std::vector<std::string> names;
-    for (int i = 0; i < projectList_->count(); ++i)
-        names.push_back(ItemProjectName(*projectList_->item(i)));
+    const std::vector<std::string> names = projectList_->Names();
     if (const int row = FindLastProject(names, settings.LastProject()); row >= 0) {
-        SelectProjectFromCode(row);
+        projectList_->ChooseRow(row);
         projectCommands_.OpenAtStart(names[static_cast<std::size_t>(row)], readAhead_);
     }
 
@@ -548,18 +380,7 @@ void TMainForm::FillSessionGrid() {
 }
 
 void TMainForm::AskNote(int index) {
-    if (index < 0 || index >= list_.SessionCount()) return;
-    // The session is found again by its begin after the dialog: the list may change
-    // while it waits (a Begin from outside, an End).
-    const TDateTime begin = list_.Sessions()[static_cast<std::size_t>(index)].SessionBegin;
-    if (!noteDialog_) noteDialog_ = new NoteDialog(this);
-    if (noteDialog_->ShowForNote(list_.Note(index)) != kModalOK) return;
-    if (index >= list_.SessionCount() ||
-        list_.Sessions()[static_cast<std::size_t>(index)].SessionBegin != begin)
-        return;
-    list_.SetNote(index, noteDialog_->Note());
-    gridModel_->NoteChanged(index);
-    list_.SaveProject();
+    sessionCommands_.AskNote(index);
 }
 
 void TMainForm::NoteChanged(int index) {
@@ -583,16 +404,8 @@ void TMainForm::ShowTickedSession(int index) {
 }
 
 void TMainForm::FillProjectList() {
-    selectingFromCode_ = true;
-    projectList_->clear();
-    for (const std::string& name : readAhead_ ? readAhead_->TakeProjectNames()
-                                              : projectCommands_.Directory().ListProjects()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(name), projectList_);
-        item->setData(kProjectNameRole, QByteArray::fromStdString(name));
-        item->setToolTip(item->text());  // the list cuts a long name off
-    }
-    projectList_->clearSelection();
-    selectingFromCode_ = false;
+    projectList_->Fill(readAhead_ ? readAhead_->TakeProjectNames()
+                                  : projectCommands_.Directory().ListProjects());
 }
 
 void TMainForm::UpdateIcon() {
@@ -800,14 +613,6 @@ void TMainForm::RecentreWithFrame() {
     if (const std::optional<QPoint> place = centring_.FrameKnown(pos(), frame)) move(*place);
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == projectList_->viewport() && event->type() == QEvent::MouseButtonPress) {
-        const QListWidgetItem* item = SelectedProjectItem();
-        selectedAtPress_ = item ? projectList_->row(item) : -1;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 // --- What the commands ask ---
 
 bool TMainForm::AskProjectName(const std::string& text, std::string& name) {
@@ -822,6 +627,17 @@ bool TMainForm::AskEditedSession(const TSession& shown, TSession& session) {
     return dialogs_ && dialogs_->AskEditedSession(shown, session);
 }
 
+bool TMainForm::AskNoteText(const std::string& note, std::string& text) {
+    if (!noteDialog_) noteDialog_ = new NoteDialog(this);
+    if (noteDialog_->ShowForNote(note) != kModalOK) return false;
+    text = noteDialog_->Note();
+    return true;
+}
+
+void TMainForm::NoteChanged(int index) {
+    gridModel_->NoteChanged(index);
+}
+
 bool TMainForm::Confirm(const std::string& question) {
     return ConfirmBox(question, this) == kModalYes;
 }
@@ -831,16 +647,10 @@ bool TMainForm::QuitWithoutSaving(std::exception_ptr failure) {
 }
 
 std::optional<std::string> TMainForm::SelectedProject() const {
-    if (const QListWidgetItem* item = SelectedProjectItem()) return ItemProjectName(*item);
-    return std::nullopt;
+    return projectList_->Chosen();
 }
 
 // --- Selection helpers ---
-
-QListWidgetItem* TMainForm::SelectedProjectItem() const {
-    const QList<QListWidgetItem*> selected = projectList_->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.first();
-}
 
 int TMainForm::SelectedSession() const {
     if (gridRowPending_) return gridRow_;
@@ -848,40 +658,12 @@ int TMainForm::SelectedSession() const {
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void TMainForm::SelectProjectFromCode(int row) {
-    selectingFromCode_ = true;
-    projectList_->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-    selectingFromCode_ = false;
-}
-
 void TMainForm::SelectOpenProjectRow() {
-    const std::string& open = list_.CurrentProject();
-    for (int i = 0; !open.empty() && i < projectList_->count(); ++i) {
-        if (ItemProjectName(*projectList_->item(i)) == open) {
-            SelectProjectFromCode(i);
-            return;
-        }
-    }
-    selectingFromCode_ = true;
-    projectList_->clearSelection();
-    selectingFromCode_ = false;
+    projectList_->ChooseName(list_.CurrentProject());
 }
 
 void TMainForm::SelectSessionRow(int row) {
-    if (row < 0 || row >= gridModel_->rowCount()) return;
-    const QModelIndex index = gridModel_->index(row, SessionGridModel::kBeginColumn);
-    QItemSelectionModel* selection = gridSessions_->selectionModel();
-    // Each tick selects its session's row again: when that row alone is selected
-    // and current already, the selection has nothing to change.
-    const QItemSelection selected = selection->selection();
-    const QItemSelectionRange wholeRow(gridModel_->index(row, 0),
-                                       gridModel_->index(row, gridModel_->columnCount() - 1));
-    if (selection->currentIndex() != index || selected.size() != 1 ||
-        selected.first() != wholeRow) {
-        selection->setCurrentIndex(index,
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-    gridSessions_->scrollTo(index);
+    ChooseGridRow(*gridSessions_, *gridModel_, row);
 }
 
 }  // namespace vel

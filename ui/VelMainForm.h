@@ -28,12 +28,11 @@
 #include "platform/FormatSettings.h"
 #include "storage/Settings.h"
 #include "storage/StartupRead.h"
+#include "ui/MainFormDialogs.h"
 #include "ui/MainFormPlacement.h"
 #include "ui/plain/StatusPanelText.h"
 
 class QAction;
-class QListWidget;
-class QListWidgetItem;
 class QPushButton;
 class QTextEdit;
 class QTimer;
@@ -44,6 +43,7 @@ class SessionGridModel;
 class SessionGridView;
 class SessionGridMenu;
 class NoteDialog;
+class ProjectListView;
 class StatusPanelView;
 class TrayPresence;
 class TFormAbout;
@@ -66,19 +66,6 @@ struct MainFormServices {
     // The creation's reads done ahead (the listing, the settings, the last project),
     // taken during the creation; null: the creation reads them itself.
     StartupRead* ReadAhead = nullptr;
-};
-
-// What the window asks of its dialogs.
-class MainFormDialogs {
-public:
-    virtual ~MainFormDialogs() = default;
-    // The name dialog showing text; true on OK, with the accepted name.
-    virtual bool AskProjectName(const std::string& text, std::string& name) = 0;
-    // The session dialog for a new session (begin now) or for shown; true on OK.
-    virtual bool AskNewSession(TSession& session) = 0;
-    virtual bool AskEditedSession(const TSession& shown, TSession& session) = 0;
-    virtual void ShowAbout() = 0;
-    virtual void ShowSettings() = 0;
 };
 
 class TMainForm final : public QMainWindow,
@@ -160,7 +147,6 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildLayout();
@@ -200,6 +186,8 @@ private:
     bool AskProjectName(const std::string& text, std::string& name) override;
     bool AskNewSession(TSession& session) override;
     bool AskEditedSession(const TSession& shown, TSession& session) override;
+    bool AskNoteText(const std::string& note, std::string& text) override;
+    void NoteChanged(int index) override;
     bool Confirm(const std::string& question) override;
     bool QuitWithoutSaving(std::exception_ptr failure) override;
     std::optional<std::string> SelectedProject() const override;
@@ -214,8 +202,6 @@ private:
     void WMTrayIcon();
     void AppMinimize();
 
-    QListWidgetItem* SelectedProjectItem() const;
-    void SelectProjectFromCode(int row);
     // Selects the open project's row, or none when no project is open.
     void SelectOpenProjectRow();
     void SelectSessionRow(int row);
@@ -241,7 +227,7 @@ private:
     TrayPresence* tray_ = nullptr;
     SessionGridModel* gridModel_ = nullptr;
     QWidget* client_ = nullptr;
-    QListWidget* projectList_ = nullptr;
+    ProjectListView* projectList_ = nullptr;
     QPushButton* buttonNewProject_ = nullptr;
     QPushButton* buttonDeleteProject_ = nullptr;
     QPushButton* buttonRenameProject_ = nullptr;
@@ -258,9 +244,7 @@ private:
     QAction* mainMenuSettings_ = nullptr;
     QAction* mainMenuAbout_ = nullptr;
 
-    bool selectingFromCode_ = false;  // selection changes made here are not the user's
-    int selectedAtPress_ = -1;        // the selected row when the mouse went down
-    bool minimiseHides_ = false;      // set at the end of creation
+    bool minimiseHides_ = false;  // set at the end of creation
     CentringAfterShow centring_;
 };
 

@@ -174,7 +174,7 @@ TEST_F(CloseStepTest, NoMeansNothingIsWrittenAndASecondCloseUnderTheQuestionIsRe
     settings_.Record().PromptOnExit = 1;
     const int saves = fs_.ReplaceCalls;
     bool inner = true;
-    view_.WhileConfirming = [&] { inner = close_.CloseAsked(); };
+    view_.WhileAsking = [&] { inner = close_.CloseAsked(); };
     view_.Answers = {false};
     EXPECT_FALSE(close_.CloseAsked());
     EXPECT_FALSE(inner);

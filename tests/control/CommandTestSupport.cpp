@@ -31,9 +31,19 @@ bool ScriptedView::AskEditedSession(const TSession& shown, TSession& session) {
     return NextSession(session);
 }
 
+bool ScriptedView::AskNoteText(const std::string& note, std::string& text) {
+    Calls.push_back("note " + note);
+    if (WhileAsking) std::exchange(WhileAsking, nullptr)();
+    if (Notes.empty()) return false;
+    const std::optional<std::string> answer = Notes.front();
+    Notes.pop_front();
+    if (answer) text = *answer;
+    return answer.has_value();
+}
+
 bool ScriptedView::Confirm(const std::string& question) {
     Calls.push_back("confirm " + question);
-    if (WhileConfirming) std::exchange(WhileConfirming, nullptr)();
+    if (WhileAsking) std::exchange(WhileAsking, nullptr)();
     if (Answers.empty()) return false;
     const bool yes = Answers.front();
     Answers.pop_front();

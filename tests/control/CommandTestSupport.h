@@ -20,27 +20,32 @@ class ScriptedView final : public CommandView, public TimeRecordsView {
 public:
     std::deque<std::optional<std::string>> Names;
     std::deque<std::optional<TSession>> Sessions;
+    std::deque<std::optional<std::string>> Notes;
     std::deque<bool> Answers;
     bool QuitAnyway = false;
     // Everything asked and shown, in order: "name <text>", "new session",
-    // "edit session <begin>", "confirm <question>", "quit anyway <why>", "projects",
-    // "grid", "info".
+    // "edit session <begin>", "note <note>", "confirm <question>", "quit anyway <why>",
+    // "projects", "grid", "info", "note changed <index>".
     std::vector<std::string> Calls;
     std::optional<std::string> Selected;
     int Row = -1;
     WindowPlace At{12, 34, true};
-    // Runs inside the next confirmation, before it is answered.
-    std::function<void()> WhileConfirming;
+    // Runs inside the next confirmation or note dialog, before it is answered.
+    std::function<void()> WhileAsking;
 
     bool AskProjectName(const std::string& text, std::string& name) override;
     bool AskNewSession(TSession& session) override;
     bool AskEditedSession(const TSession& shown, TSession& session) override;
+    bool AskNoteText(const std::string& note, std::string& text) override;
     bool Confirm(const std::string& question) override;
     bool QuitWithoutSaving(std::exception_ptr failure) override;
     std::optional<std::string> SelectedProject() const override { return Selected; }
     int SelectedSession() const override { return Row; }
     WindowPlace WindowPlaceNow() const override { return At; }
     void FillProjectList() override { Calls.push_back("projects"); }
+    void NoteChanged(int index) override {
+        Calls.push_back("note changed " + std::to_string(index));
+    }
 
     void UpdateInfo() override { Calls.push_back("info"); }
     void UpdateButtons() override {}

@@ -154,6 +154,37 @@ TEST_F(SessionEditCommandsTest, AFailedSaveLeavesTheFileWholeAndTheGridShowingTh
     }
 }
 
+TEST_F(SessionEditCommandsTest, ANoteIsSetOnTheSessionItWasAskedFor) {
+    view_.Notes = {"first draft"};
+    commands_.AskNote(1);
+    EXPECT_EQ(view_.TakeCalls(), (Calls{"note ", "note changed 1"}));
+    control_.List().LoadProject("Alpha");
+    control_.List().ReadNotes();
+    EXPECT_EQ(control_.List().Note(1), "first draft");
+
+    // Shown with the note it has; Cancel keeps it.
+    view_.TakeCalls();
+    commands_.AskNote(1);
+    EXPECT_EQ(view_.TakeCalls(), (Calls{"note first draft"}));
+    EXPECT_EQ(control_.List().Note(1), "first draft");
+
+    // A session added before it while the dialog waits: row 1 is another session now.
+    view_.Notes = {"lost"};
+    view_.WhileAsking = [this] {
+        control_.List().InsertSession({kNow - 5, kOneMinute});
+        control_.List().SaveProject();
+    };
+    commands_.AskNote(1);
+    EXPECT_EQ(control_.List().Note(1), "");
+    EXPECT_EQ(control_.List().Note(2), "first draft");
+
+    // No such session: nothing asked.
+    view_.TakeCalls();
+    commands_.AskNote(3);
+    commands_.AskNote(-1);
+    EXPECT_TRUE(view_.TakeCalls().empty());
+}
+
 TEST_F(SessionEditCommandsTest, NothingIsOfferedWithoutAProjectOrWhileASessionRuns) {
     const Command commands[] = {Command::AddSession, Command::RemoveSession, Command::EditSession};
     for (Command command : commands) EXPECT_TRUE(control_.ActionOf(command)->isEnabled());

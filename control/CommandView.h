@@ -44,8 +44,6 @@ public:
 
     // The projects in the folder changed: the list shows them, none chosen.
     virtual void FillProjectList() = 0;
-    // Session index's note changed.
-    virtual void NoteChanged(int index) = 0;
 };
 
 }  // namespace vel

@@ -409,6 +409,10 @@ void SessionControl::ShowTickedSession(int index) {
     if (view_) view_->ShowTickedSession(index);
 }
 
+void SessionControl::NoteChanged(int index) {
+    if (view_) view_->NoteChanged(index);
+}
+
 void SessionControl::NotesLeftOut(const std::string& message) {
     if (view_) view_->NotesLeftOut(message);
 }

@@ -165,6 +165,7 @@ public:
     void FillSessionGrid() override;
     void ShowTickedSession(int index) override;
     void NotesLeftOut(const std::string& message) override;
+    void NoteChanged(int index) override;
 
     // Runs a step that may fail after the session list changed, and refills the
     // grid either way.

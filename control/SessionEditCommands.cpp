@@ -71,7 +71,7 @@ void SessionEditCommands::AskNote(int index) {
     if (!view_.AskNoteText(list.Note(index), text)) return;
     if (index >= list.SessionCount() || at(index).SessionBegin != begin) return;
     list.SetNote(index, text);
-    view_.NoteChanged(index);
+    control_.NoteChanged(index);
     list.SaveProject();
 }
 

@@ -634,10 +634,6 @@ bool TMainForm::AskNoteText(const std::string& note, std::string& text) {
     return true;
 }
 
-void TMainForm::NoteChanged(int index) {
-    gridModel_->NoteChanged(index);
-}
-
 bool TMainForm::Confirm(const std::string& question) {
     return ConfirmBox(question, this) == kModalYes;
 }

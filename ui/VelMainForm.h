@@ -187,7 +187,6 @@ private:
     bool AskNewSession(TSession& session) override;
     bool AskEditedSession(const TSession& shown, TSession& session) override;
     bool AskNoteText(const std::string& note, std::string& text) override;
-    void NoteChanged(int index) override;
     bool Confirm(const std::string& question) override;
     bool QuitWithoutSaving(std::exception_ptr failure) override;
     std::optional<std::string> SelectedProject() const override;

@@ -2,7 +2,8 @@
 // The one thing a second start may ask of the running copy: show the main window.
 // POSIX: a datagram socket in the user's runtime folder; only the same user's
 // exact request counts, anything else is read and dropped. Windows: a named event
-// in the session's own namespace, which only this user can signal.
+// in the session's own namespace, which only this user can signal; a dir given
+// names an event of its own.
 
 #include <cstdint>
 #include <string>

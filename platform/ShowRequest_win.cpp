@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <string>
+
 #include "platform/ShowRequest.h"
 
 namespace vel {
@@ -7,14 +9,20 @@ namespace vel {
 namespace {
 
 // Local\: the user's own logon session; the default security of the event lets
-// only this user (and the system) signal it.
-constexpr const wchar_t* kEventName = L"Local\\VeltrumShowWindow";
+// only this user (and the system) signal it. dir, when given (tests), names an
+// event of its own beside the program's.
+std::wstring EventName(const std::string& dir) {
+    std::wstring name = L"Local\\VeltrumShowWindow";
+    if (!dir.empty()) name += L"-";
+    for (char c : dir) name += c == '\\' ? L'_' : wchar_t(static_cast<unsigned char>(c));
+    return name;
+}
 
 }  // namespace
 
-ShowRequestChannel::ShowRequestChannel(const std::string&) {
+ShowRequestChannel::ShowRequestChannel(const std::string& dir) {
     // Auto-reset: each wait that sees it signalled takes the request.
-    HANDLE event = ::CreateEventW(nullptr, FALSE, FALSE, kEventName);
+    HANDLE event = ::CreateEventW(nullptr, FALSE, FALSE, EventName(dir).c_str());
     if (!event) return;
     // We hold the instance marker, so an object of that name is not ours: someone
     // made it first, perhaps manual-reset and signalled for good, which a wait would
@@ -38,8 +46,8 @@ bool ShowRequestChannel::TakeRequests() {
     return true;
 }
 
-bool SendShowRequest(const std::string&) {
-    HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, kEventName);
+bool SendShowRequest(const std::string& dir) {
+    HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, EventName(dir).c_str());
     if (!event) return false;
     const bool done = ::SetEvent(event) != 0;
     ::CloseHandle(event);

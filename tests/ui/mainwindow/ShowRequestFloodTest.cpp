@@ -1,9 +1,11 @@
 // A flood of show requests makes one showing a quiet stretch, and nothing waits
-// on a timer while no request comes.
+// on a timer while no request comes. The same over the POSIX datagram socket and
+// the Windows event.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "platform/ShowRequest.h"
 #include "tests/support/TempDir.h"
@@ -52,6 +54,13 @@ protected:
     static void Settle() {
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     }
+    // Settles once the watch has asked count times in all. Where the channel's word
+    // comes from another thread (a Windows event's wait), it may come after a Settle.
+    void SettleAt(int count) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return spy_->count() >= count; }, 10000))
+            << "asked " << spy_->count() << " times, not " << count;
+        Settle();
+    }
 
     TempDir dir_;
     HandTimer* timer_ = nullptr;
@@ -59,27 +68,30 @@ protected:
     std::unique_ptr<QSignalSpy> spy_;
 };
 
+// A datagram queue holds a few (net.unix.max_dgram_qlen) and a sender never waits;
+// the event takes every one.
+constexpr int kFlood = 1000;
+
 TEST_F(ShowRequestFloodTest, AFloodShowsOnceAQuietStretch) {
     EXPECT_FALSE(timer_->Running()) << "a timer runs before any request";
-    // A datagram queue holds a few (net.unix.max_dgram_qlen); a sender never waits.
-    ASSERT_GT(Flood(100000), 5) << "the channel took too few requests to make a flood";
-    Settle();
+    ASSERT_GT(Flood(kFlood), 5) << "the channel took too few requests to make a flood";
+    SettleAt(1);
     EXPECT_EQ(spy_->count(), 1);
     EXPECT_TRUE(timer_->Running());
 
     // More requests during the stretch wait; its end lets them count once.
-    ASSERT_GT(Flood(100000), 5);
+    ASSERT_GT(Flood(kFlood), 5);
     Settle();
     EXPECT_EQ(spy_->count(), 1);
     timer_->End();
-    Settle();
+    SettleAt(2);
     EXPECT_EQ(spy_->count(), 2);
     EXPECT_TRUE(timer_->Running());
 }
 
 TEST_F(ShowRequestFloodTest, OnceTheRequestsStopTheTimerStopsToo) {
     Flood(1);
-    Settle();
+    SettleAt(1);
     ASSERT_EQ(spy_->count(), 1);
     // The queue is left to drain, one look a stretch: each stretch shows at most once.
     for (int stretch = 0; stretch < 100 && timer_->Running(); ++stretch) {
@@ -96,7 +108,7 @@ TEST_F(ShowRequestFloodTest, OnceTheRequestsStopTheTimerStopsToo) {
 
     // Later, a single request shows at once.
     Flood(1);
-    Settle();
+    SettleAt(2);
     EXPECT_EQ(spy_->count(), 2);
 }
 

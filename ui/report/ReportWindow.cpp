@@ -276,11 +276,13 @@ void ReportWindow::BuildLayout() {
 void ReportWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
-    refitOnFrame_ = true;
     if (windowHandle() && !followsScreen_) {
         followsScreen_ = true;
-        connect(windowHandle(), &QWindow::screenChanged, this,
-                [this] { Guarded([this] { FitToScreen(); }, this); });
+        // Dragged to another screen: sized for it, but left where the user drops it;
+        // queued, after Qt has scaled the window for the new screen.
+        connect(
+            windowHandle(), &QWindow::screenChanged, this,
+            [this] { Guarded([this] { FitToScreen(false); }, this); }, Qt::QueuedConnection);
     }
     FitToScreen();
     Guarded([this] { Refresh(); }, this);
@@ -289,10 +291,9 @@ void ReportWindow::showEvent(QShowEvent* event) {
 void ReportWindow::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
     // The window manager tells the frame after the showing: fitted again once it is known.
-    if (refitOnFrame_ && isVisible() && frameGeometry() != geometry()) {
-        refitOnFrame_ = false;
-        FitToScreen();
-    }
+    if (!refitOnFrame_ || !isVisible() || frameGeometry() == geometry()) return;
+    refitOnFrame_ = false;
+    if (frameGeometry().size() - geometry().size() != guessedFrame_) FitToScreen();
 }
 
 void ReportWindow::Arrange(bool narrow) {
@@ -327,12 +328,15 @@ void ReportWindow::Arrange(bool narrow) {
     layout()->activate();
 }
 
-void ReportWindow::FitToScreen() {
+void ReportWindow::FitToScreen(bool place) {
     const QScreen* shown = screen();
     if (!shown) return;
     const QRect room = shown->availableGeometry();
     // The frame's size, as far as it is known yet; a title bar's worth otherwise.
     const QMargins known = KnownFrameMargins(*this);
+    // Its own frame unknown, the size is fitted again once that is told (moveEvent).
+    refitOnFrame_ = frameGeometry() == geometry();
+    guessedFrame_ = QSize(known.left() + known.right(), known.top() + known.bottom());
     // A pixel more, as a scaled frame may be rounded down to logical pixels.
     const QSize margins =
         known.isNull() ? QSize(8, 32)
@@ -343,13 +347,14 @@ void ReportWindow::FitToScreen() {
 
     const QSize fitted = size().boundedTo(most).expandedTo(minimumSizeHint().boundedTo(most));
     if (fitted != size()) resize(fitted);
+    if (!place) return;
     // Wholly on the screen, title bar first.
-    QRect place(frameGeometry().topLeft(), fitted + margins);
-    place.moveRight(std::min(place.right(), room.right()));
-    place.moveBottom(std::min(place.bottom(), room.bottom()));
-    place.moveLeft(std::max(place.left(), room.left()));
-    place.moveTop(std::max(place.top(), room.top()));
-    if (place.topLeft() != frameGeometry().topLeft()) move(place.topLeft());
+    QRect frame(frameGeometry().topLeft(), fitted + margins);
+    frame.moveRight(std::min(frame.right(), room.right()));
+    frame.moveBottom(std::min(frame.bottom(), room.bottom()));
+    frame.moveLeft(std::max(frame.left(), room.left()));
+    frame.moveTop(std::max(frame.top(), room.top()));
+    if (frame.topLeft() != frameGeometry().topLeft()) move(frame.topLeft());
 }
 
 void ReportWindow::RangeChanged() {

@@ -70,10 +70,10 @@ private:
     // Places the choices and the buttons: three choices and all buttons a row when
     // wide, two choices and four buttons a row when narrow.
     void Arrange(bool narrow);
-    // Arranges the rows narrow when the wide rows are wider than the screen it opens
-    // on, then shrinks and moves the window, as far as its layout allows, to lie
-    // wholly on that screen, whatever its scale.
-    void FitToScreen();
+    // Arranges the rows narrow when the wide rows are wider than the screen it is
+    // on, then shrinks the window, as far as its layout allows, to fit that screen,
+    // whatever its scale, and with place moves it to lie wholly on it.
+    void FitToScreen(bool place = true);
     void RangeChanged();
     DayRange ChosenRange() const;
     std::vector<std::string> ChosenProjects(const std::vector<std::string>& all) const;
@@ -93,6 +93,7 @@ private:
     SharedFolderProjects shared_;  // the other machines' projects, read at each Refresh
     bool narrow_ = false;
     bool refitOnFrame_ = false;  // till the window manager tells this showing's frame
+    QSize guessedFrame_;         // the frame's size fitted for meanwhile
     bool followsScreen_ = false;
     int wideSpacing_ = -1;
     QMargins wideMargins_;

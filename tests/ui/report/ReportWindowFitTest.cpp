@@ -1,5 +1,6 @@
-// The report window on the screen this process was given: ctest runs it on screens of
-// several sizes and scales (CMakeLists.txt), each named in VEL_TEST_SCREEN.
+// The report window on the screens this process was given: ctest runs it on screens
+// of several sizes and scales (CMakeLists.txt), each named in VEL_TEST_SCREEN, and
+// on two screens side by side.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -52,9 +53,11 @@ void ExpectEveryControlWhole(const QWidget& window, const std::string& fixture) 
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         if (!w->isVisibleTo(&window)) continue;
         QSize wanted;
-        if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w)) {
+        if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+            qobject_cast<const QDateEdit*>(w)) {
             wanted = w->sizeHint();
-        } else if (qobject_cast<const QComboBox*>(w) || qobject_cast<const QDateEdit*>(w)) {
+        } else if (qobject_cast<const QComboBox*>(w)) {
+            // A list's current text may be elided; its field is never narrower than this.
             wanted = w->minimumSizeHint();
         } else {
             continue;
@@ -109,6 +112,46 @@ TEST(ReportWindowFitTest, TheWindowLiesOnItsScreenWithEveryCaptionWhole) {
         EXPECT_GE(chart->height(), chart->minimumSizeHint().height()) << f.Name;
         EXPECT_GE(table->height(), 3 * table->fontMetrics().height()) << f.Name;
     }
+}
+
+// Run by ctest with two screens (CMakeLists.txt): a wide one at scale 1 and, to its
+// right, a small one at scale 2.
+TEST(ReportWindowScreensTest, MovedToASmallScreenItIsArrangedAndSizedForIt) {
+    QScreen *wide = nullptr, *small = nullptr;
+    for (QScreen* s : QGuiApplication::screens()) {
+        if (s->name() == QStringLiteral("Wide")) wide = s;
+        if (s->name() == QStringLiteral("Small")) small = s;
+    }
+    ASSERT_TRUE(wide && small) << "needs the two screens ctest gives";
+    ASSERT_EQ(small->devicePixelRatio(), 2);
+    TempDir dir;
+    dir.Write("Alpha.velp",
+              EncodeSessions(std::vector<TSession>{{Local(2026, 12, 22, 9), Hours(1)}}));
+    FakeClock clock{Local(2026, 12, 23, 10)};
+    ReportWindow window({DefaultFileSystem(), clock, dir.Path(), {}, FixedZone(0), {}});
+    window.move(wide->geometry().topLeft() + QPoint(100, 100));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto* totals = window.findChild<QWidget*>(QStringLiteral("ButtonTotalsCsv"));
+    const auto* close = window.findChild<QWidget*>(QStringLiteral("ButtonClose"));
+    ASSERT_TRUE(totals && close);
+    ASSERT_EQ(window.screen(), wide);
+    EXPECT_EQ(close->y(), totals->y()) << "one row of buttons on the wide screen";
+
+    // Dropped a little into the small screen: sized for it, but not moved, although
+    // its lower edge now hangs below the screen.
+    const QPoint dropped = small->geometry().topLeft() + QPoint(100, 100);
+    window.move(dropped);
+    QApplication::processEvents();
+    ASSERT_EQ(window.screen(), small);
+    EXPECT_GT(close->y(), totals->y()) << "the buttons on two rows";
+    const QSize room = small->availableGeometry().size();
+    EXPECT_LE(window.frameGeometry().width(), room.width()) << Text(window.frameGeometry());
+    EXPECT_LE(window.frameGeometry().height(), room.height()) << Text(window.frameGeometry());
+    // Within the pixel a change of scale may round the position by.
+    EXPECT_LE((window.pos() - dropped).manhattanLength(), 2)
+        << "left where it was dropped, not at " << Text(window.frameGeometry());
+    ExpectEveryControlWhole(window, "on the small screen");
 }
 
 }  // namespace

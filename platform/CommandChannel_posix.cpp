@@ -1,46 +1,19 @@
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 
 #include "platform/CommandChannel.h"
 #include "platform/CommandProtocol.h"
-#include "platform/RuntimeFolder.h"
+#include "platform/LocalSocket.h"
 
 namespace vel {
 
 namespace {
 
 constexpr const char* kSocketName = "veltrum-commands";
-
-std::string SocketPath(const std::string& dir) {
-    std::string folder = dir.empty() ? UserRuntimeFolder() : dir;
-    if (folder.empty()) return "";
-    if (folder.back() != '/') folder += '/';
-    return folder + kSocketName;
-}
-
-bool FillAddress(const std::string& path, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
-// The kernel's word on who is at the other end.
-bool PeerIsThisUser(int fd) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
-           peer.uid == ::geteuid();
-}
 
 class PosixConnection final : public CommandConnection {
 public:
@@ -88,36 +61,15 @@ struct CommandListener::State {
 };
 
 CommandListener::CommandListener(const std::string& dir) : state_(std::make_unique<State>()) {
-    const std::string path = SocketPath(dir);
-    sockaddr_un address{};
-    if (!FillAddress(path, address)) return;
-
-    // A socket left by a copy that crashed: ours, and we hold the marker. Anything
-    // else of that name (a link, a file) is left alone and the bind fails.
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid()) {
-        ::unlink(path.c_str());
-    }
-
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const std::string path = LocalSocketPath(dir, kSocketName);
+    const int fd = ListenLocalSocket(path, LocalSocketKind::Stream);
     if (fd < 0) return;
-    // Owner-only from its creation: no moment in which another user could connect.
-    const mode_t old = ::umask(077);
-    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    ::umask(old);
-    if (bound != 0 || ::listen(fd, 16) != 0) {
-        if (bound == 0) ::unlink(path.c_str());
-        ::close(fd);
-        return;
-    }
     state_->Fd = fd;
     state_->Path = path;
 }
 
 CommandListener::~CommandListener() {
-    if (state_->Fd < 0) return;
-    ::close(state_->Fd);
-    ::unlink(state_->Path.c_str());
+    CloseLocalSocket(state_->Fd, state_->Path);
 }
 
 bool CommandListener::Listening() const {
@@ -129,41 +81,31 @@ std::intptr_t CommandListener::NativeHandle() const {
 }
 
 std::unique_ptr<CommandConnection> CommandListener::Accept() {
-    if (state_->Fd < 0) return nullptr;
-    for (;;) {
-        const int fd = ::accept4(state_->Fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED) continue;
-            return nullptr;  // nothing waits now (or no descriptor left: try later)
-        }
-        if (PeerIsThisUser(fd)) return std::make_unique<PosixConnection>(fd);
-        ::close(fd);
-    }
+    const int fd = AcceptLocalPeer(state_->Fd);
+    if (fd < 0) return nullptr;
+    return std::make_unique<PosixConnection>(fd);
 }
 
 std::string CommandChannelAddress(const std::string& dir) {
-    return SocketPath(dir);
+    return LocalSocketPath(dir, kSocketName);
 }
 
 SendOutcome SendCommandLine(const std::string& request, std::string& reply, int timeoutMs,
                             const std::string& dir) {
     reply.clear();
-    sockaddr_un address{};
-    if (!FillAddress(SocketPath(dir), address)) return SendOutcome::NotRunning;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return SendOutcome::NotRunning;
+    int fd = -1;
+    switch (ConnectLocalStream(LocalSocketPath(dir, kSocketName), fd)) {
+        case LocalConnect::Connected:
+            break;
+        case LocalConnect::NobodyListens:
+            return SendOutcome::NotRunning;
+        case LocalConnect::OtherUser:
+            return SendOutcome::NoAnswer;  // only this user's own copy is told anything
+    }
     struct Closer {
         int Fd;
         ~Closer() { ::close(Fd); }
     } closer{fd};
-
-    int rc;
-    do {
-        rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) return SendOutcome::NotRunning;
-    // Only this user's own copy is told anything.
-    if (!PeerIsThisUser(fd)) return SendOutcome::NoAnswer;
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     const auto left = [&deadline] {

@@ -6,26 +6,10 @@
 # (from an argument and from standard input) and printed back, quit saves and ends,
 # the note in the notes file beside the project.
 # Usage: e2e_commands.sh ZIP BUILD_DIR
-source "$(dirname "$0")/../e2e/lib.sh"
-zip=$1
-[ -f "$zip" ] || { log "FAIL: no zip at $zip"; exit 1; }
-command -v wine >/dev/null || { log "FAIL: no wine"; exit 1; }
-e2e_init "$(command -v wine)" "$2" wine_commands
-
-rm -f "$APP_DIR/veltrum"
-unzip -q "$zip" -d "$E2E_TMP/zip"
-cp -r "$E2E_TMP/zip/veltrum/." "$APP_DIR/"
+source "$(dirname "$0")/lib.sh"
+wine_zip_init "$1" "$2" wine_commands
 : >"$APP_DIR/Alpha.velp"
 : >"$APP_DIR/Beta.velp"
-
-export WINEPREFIX="$E2E_TMP/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset QT_QPA_PLATFORM
-mkdir -p "$WINEPREFIX"
-wineserver -p
-E2E_WINE=1
-wine_cleanup() { [ -n "${E2E_WINE:-}" ] && wineserver -k 2>/dev/null; true; }
-trap 'rc=$?; wine_cleanup; (exit "$rc"); e2e_cleanup' EXIT
-wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
 
 command_line() {  # exit status in CMD_STATUS, output (CR dropped) in CMD_OUT
     CMD_STATUS=0

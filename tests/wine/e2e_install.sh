@@ -9,23 +9,12 @@
 # the copy started for the tray, removes the program, shortcuts, uninstall entry,
 # PATH entry and Run value, and keeps the project, settings and options.
 # Usage: e2e_install.sh SETUP.exe BUILD_DIR [VERSION]
-source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/lib.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 setup=$(realpath "$1")
 version=${3:-}
 [ -f "$setup" ] || { log "FAIL: no setup at $1"; exit 1; }
-command -v wine >/dev/null || { log "FAIL: no wine"; exit 1; }
-e2e_init "$(command -v wine)" "$2" wine_install
-rm -f "$APP_DIR/veltrum"
-
-export WINEPREFIX="$E2E_TMP/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset QT_QPA_PLATFORM
-mkdir -p "$WINEPREFIX"
-wineserver -p
-E2E_WINE=1
-wine_cleanup() { [ -n "${E2E_WINE:-}" ] && wineserver -k 2>/dev/null; true; }
-trap 'rc=$?; wine_cleanup; (exit "$rc"); e2e_cleanup' EXIT
-wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
+wine_init "$2" wine_install
 
 # The folders as Windows names them, and where they are on this side.
 win_var() { wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
@@ -131,13 +120,8 @@ wait_until 10 eval '! xdotool search --onlyvisible --name "Veltrum" >/dev/null 2
 # --- the program from the shortcut's target: window, tray, a project, a session ----
 target=$(python3 "$here/read_shortcut.py" "$menu_lnk")
 target=$(sed -n 's/^target: //p' <<<"$target")
-start_app_win() {  # start_app_win [args...]: APP_PID
-    APP_RUNS=$((${APP_RUNS:-0} + 1))
-    start_bg "veltrum-$APP_RUNS" wine "$target" "$@"
-    APP_PID=$BG_PID
-    log "started $target $* under wine (pid $APP_PID)"
-}
-start_app_win
+WINE_APP=$target
+start_app
 wait_main_window "$APP_PID"
 w=$MAIN_WIN
 check "the tray icon docks in the tray host" wait_until 20 tray_icon
@@ -200,7 +184,7 @@ printf '\001' | dd of="$settings" bs=1 seek=114 conv=notrunc status=none
 : >"$inst/options.ini"
 # The closed copy's icon gone first, so that the one that docks is the new copy's.
 wait_until 10 eval '! tray_icon' || fail "the closed copy's tray icon stays"
-start_app_win tray
+start_app tray
 check "started for the tray: the icon docks, no window" wait_until 20 tray_icon
 stays_false 2 visible_main_window "$APP_PID" || fail "a window showed for a start with tray"
 start_bg uninstall wine "$inst/uninstall.exe" /S

@@ -5,37 +5,12 @@
 # writes nothing and brings the first one's window back, and closing with the
 # confirmation writes the settings.
 # Usage: e2e_session.sh ZIP BUILD_DIR
-# Uses the end-to-end helpers of tests/e2e/lib.sh; only the start differs.
-source "$(dirname "$0")/../e2e/lib.sh"
-zip=$1
-[ -f "$zip" ] || { log "FAIL: no zip at $zip"; exit 1; }
-# e2e_init wants a program to copy; the zip's executable is unpacked over it.
-command -v wine >/dev/null || { log "FAIL: no wine"; exit 1; }
-e2e_init "$(command -v wine)" "$2" wine_session
-
-rm -f "$APP_DIR/veltrum"
-unzip -q "$zip" -d "$E2E_TMP/zip"
-cp -r "$E2E_TMP/zip/veltrum/." "$APP_DIR/"
+# Uses the end-to-end helpers of tests/e2e/lib.sh; only the start differs
+# (tests/wine/lib.sh).
+source "$(dirname "$0")/lib.sh"
+wine_zip_init "$1" "$2" wine_session
 velp="$APP_DIR/Alpha.velp"
 settings="$APP_DIR/settings"
-
-# A prefix of this test's own, made before the program starts.
-export WINEPREFIX="$E2E_TMP/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset QT_QPA_PLATFORM
-mkdir -p "$WINEPREFIX"
-wineserver -p
-E2E_WINE=1
-wine_cleanup() { [ -n "${E2E_WINE:-}" ] && wineserver -k 2>/dev/null; true; }
-# e2e_cleanup ends with the status the script had: hand it on past wine's clean-up.
-trap 'rc=$?; wine_cleanup; (exit "$rc"); e2e_cleanup' EXIT
-wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
-
-start_app() {  # start_app [args...]: APP_PID of the program's wine process
-    APP_RUNS=$((${APP_RUNS:-0} + 1))
-    start_bg "veltrum-$APP_RUNS" wine "$APP_DIR/veltrum.exe" "$@"
-    APP_PID=$BG_PID
-    log "started veltrum.exe $* under wine (pid $APP_PID)"
-}
 
 # --- start: the window and the tray icon --------------------------------------
 start_app

@@ -5,33 +5,10 @@
 # the program while the question waits; Yes then lets it end. A close by taskkill
 # (WM_CLOSE) writes the time counted too.
 # Usage: e2e_session_end.sh ZIP BUILD_DIR
-source "$(dirname "$0")/../e2e/lib.sh"
-zip=$1
-[ -f "$zip" ] || { log "FAIL: no zip at $zip"; exit 1; }
-command -v wine >/dev/null || { log "FAIL: no wine"; exit 1; }
-e2e_init "$(command -v wine)" "$2" wine_session_end
-
-rm -f "$APP_DIR/veltrum"
-unzip -q "$zip" -d "$E2E_TMP/zip"
-cp -r "$E2E_TMP/zip/veltrum/." "$APP_DIR/"
+source "$(dirname "$0")/lib.sh"
+wine_zip_init "$1" "$2" wine_session_end
 velp="$APP_DIR/Alpha.velp"
 settings="$APP_DIR/settings"
-
-export WINEPREFIX="$E2E_TMP/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset QT_QPA_PLATFORM
-mkdir -p "$WINEPREFIX"
-wineserver -p
-E2E_WINE=1
-wine_cleanup() { [ -n "${E2E_WINE:-}" ] && wineserver -k 2>/dev/null; true; }
-trap 'rc=$?; wine_cleanup; (exit "$rc"); e2e_cleanup' EXIT
-wineboot -i >/dev/null 2>&1 || fail "wineboot could not make the prefix"
-
-start_app() {
-    APP_RUNS=$((${APP_RUNS:-0} + 1))
-    start_bg "veltrum-$APP_RUNS" wine "$APP_DIR/veltrum.exe" "$@"
-    APP_PID=$BG_PID
-    log "started veltrum.exe $* under wine (pid $APP_PID)"
-}
 
 # Alpha open at start, the window centred, "Prompt on exit" on (as by default).
 : >"$velp"

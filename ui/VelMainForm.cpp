@@ -21,6 +21,8 @@
 #include "ui/CloseFailureBox.h"
 #include "ui/ErrorBox.h"
 #include "ui/GuardedConnect.h"
+#include "ui/MainFormGrid.h"
+#include "ui/MainFormPanel.h"
 #include "ui/MainFormParts.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ModalResult.h"
@@ -30,11 +32,8 @@
 #include "ui/SessionGridModel.h"
 #include "ui/SessionGridView.h"
 #include "ui/StatusPanelAccessible.h"
-#include "ui/StatusPanelView.h"
 #include "ui/TrayPresence.h"
 #include "ui/WindowStyle.h"
-#include "ui/plain/RtfReader.h"
-#include "ui/plain/StatusPanelText.h"
 #include "ui/report/ReportWindow.h"
 
 namespace vel {
@@ -156,8 +155,8 @@ void TMainForm::BuildLayout() {
 
     richEdit_ = Place(new QTextEdit(client_), "RichEdit", 4, 216, 237, 65);
     SetUpStatusPanelEdit(*richEdit_);
-    panel_ = std::make_unique<StatusPanelView>(*richEdit_, FormFont(), kSmallestPanelPixels,
-                                               kProjectParagraph);
+    panel_ = std::make_unique<MainFormPanel>(*richEdit_, FormFont(), kSmallestPanelPixels,
+                                             kProjectParagraph, list_, counter_, services_.Formats);
 
     buttonMoreLess_ = MakeButton(client_, "ButtonMoreLess", kMoreCaption, 124, 284, 117);
 
@@ -167,6 +166,7 @@ void TMainForm::BuildLayout() {
     gridModel_ = new SessionGridModel(list_, services_.Formats, this);
     gridSessions_ = Place(new SessionGridView(client_), "GridSessions", 248, 20, 237, 257);
     SetUpSessionGrid(*gridSessions_, *gridModel_, kGridRowHeight);
+    grid_ = std::make_unique<MainFormGrid>(*gridSessions_, *gridModel_, list_);
 
     gridMenu_ = new SessionGridMenu(
         *gridSessions_, [this] { return list_.SessionCount(); },
@@ -266,19 +266,8 @@ bool TMainForm::GridInSight() const {
 
 void TMainForm::CatchUpView() {
     if (!isVisible()) return;
-    if (panelStale_) {
-        panelStale_ = false;
-        panel_->Show(ReadRtf(StatusRtf()));
-    }
-    if (!GridInSight()) return;
-    if (!gridModel_->InSight()) {
-        gridModel_->SetInSight(true);
-        gridRowPending_ = true;
-    }
-    if (gridRowPending_) {
-        gridRowPending_ = false;
-        SelectSessionRow(std::clamp(gridRow_, 0, gridModel_->rowCount() - 1));
-    }
+    panel_->CatchUp();
+    if (GridInSight()) grid_->CatchUp();
 }
 
 // --- Settings ---
@@ -326,35 +315,14 @@ WindowPlace TMainForm::WindowPlaceNow() const {
 
 // --- Views ---
 
-StatusPanelValues TMainForm::StatusValues() const {
-    StatusPanelValues values;
-    values.Project = list_.CurrentProject();
-    if (!list_.CurrentProject().empty()) values.Total = DurationToStr(list_.ProjectTotal());
-    const int index = counter_.CurrentIndex();
-    if (counter_.Running() && index >= 0 && index < list_.SessionCount()) {
-        const TSession& session = list_.Sessions()[static_cast<std::size_t>(index)];
-        values.Begin = DateTimeToStr(session.SessionBegin, services_.Formats);
-        values.Length = DurationToStr(session.SessionLength);
-    }
-    return values;
-}
-
 const std::string& TMainForm::StatusRtf() const {
-    if (rtfStale_) {
-        statusRtf_ = StatusPanelRtf(StatusValues());
-        rtfStale_ = false;
-    }
-    return statusRtf_;
+    return panel_->Rtf();
 }
 
 void TMainForm::UpdateInfo() {
-    rtfStale_ = true;
     // What shows these values outside the window (a tray tip) is refreshed here,
     // hidden or not; keep it as cheap as a tick of the hidden window should be.
-    if (isVisible())
-        panel_->Show(ReadRtf(StatusRtf()));
-    else
-        panelStale_ = true;
+    panel_->Changed(isVisible());
 }
 
 void TMainForm::UpdateButtons() {
@@ -363,16 +331,7 @@ void TMainForm::UpdateButtons() {
 }
 
 void TMainForm::FillSessionGrid() {
-    // The grid always has a selected row, as before the refill where it still exists.
-    const int selected = SelectedSession();
-    if (!GridInSight()) {
-        gridModel_->SetInSight(false);
-        gridRow_ = std::clamp(selected, 0, std::max(1, list_.SessionCount()) - 1);
-        gridRowPending_ = true;
-        return;
-    }
-    gridModel_->Refill();
-    SelectSessionRow(std::clamp(selected, 0, gridModel_->rowCount() - 1));
+    if (!grid_->Refill(GridInSight())) return;
     // The notes are read once the project shows, so they never hold its opening up.
     if (!list_.NotesLoaded())
         QMetaObject::invokeMethod(
@@ -394,13 +353,7 @@ void TMainForm::NotesLeftOut(const std::string& message) {
 }
 
 void TMainForm::ShowTickedSession(int index) {
-    if (!GridInSight()) {
-        gridRow_ = index;
-        gridRowPending_ = true;
-        return;
-    }
-    gridModel_->LengthChanged(index);
-    SelectSessionRow(index);
+    grid_->Ticked(index, GridInSight());
 }
 
 void TMainForm::FillProjectList() {
@@ -649,17 +602,11 @@ std::optional<std::string> TMainForm::SelectedProject() const {
 // --- Selection helpers ---
 
 int TMainForm::SelectedSession() const {
-    if (gridRowPending_) return gridRow_;
-    const QModelIndexList rows = gridSessions_->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    return grid_->ChosenRow();
 }
 
 void TMainForm::SelectOpenProjectRow() {
     projectList_->ChooseName(list_.CurrentProject());
-}
-
-void TMainForm::SelectSessionRow(int row) {
-    ChooseGridRow(*gridSessions_, *gridModel_, row);
 }
 
 }  // namespace vel

@@ -30,7 +30,6 @@
 #include "storage/StartupRead.h"
 #include "ui/MainFormDialogs.h"
 #include "ui/MainFormPlacement.h"
-#include "ui/plain/StatusPanelText.h"
 
 class QAction;
 class QPushButton;
@@ -44,7 +43,8 @@ class SessionGridView;
 class SessionGridMenu;
 class NoteDialog;
 class ProjectListView;
-class StatusPanelView;
+class MainFormGrid;
+class MainFormPanel;
 class TrayPresence;
 class TFormAbout;
 class TFormProjectName;
@@ -161,7 +161,6 @@ private:
     // Hidden, the views wait: the panel and the grid are brought up to date here
     // when the window shows and when the grid comes into sight.
     void CatchUpView();
-    StatusPanelValues StatusValues() const;
     bool GridInSight() const;
     // Centres once more when the window manager's frame has become known.
     void RecentreWithFrame();
@@ -203,7 +202,6 @@ private:
 
     // Selects the open project's row, or none when no project is open.
     void SelectOpenProjectRow();
-    void SelectSessionRow(int row);
 
     MainFormServices services_;
     StartupRead* readAhead_ = nullptr;  // services_.ReadAhead while the creation runs
@@ -215,16 +213,11 @@ private:
     SessionEditCommands sessionCommands_;
     CloseStep close_;
     std::unique_ptr<MainFormDialogs> dialogs_;
-    // Built when asked for: a tick of the hidden window builds no text.
-    mutable std::string statusRtf_;
-    mutable bool rtfStale_ = true;
-    std::unique_ptr<StatusPanelView> panel_;
-    bool panelStale_ = true;       // the panel does not show statusRtf_ yet
-    int gridRow_ = 0;              // the grid's selected row while the view waits
-    bool gridRowPending_ = false;  // the view does not select gridRow_ yet
+    std::unique_ptr<MainFormPanel> panel_;
 
     TrayPresence* tray_ = nullptr;
     SessionGridModel* gridModel_ = nullptr;
+    std::unique_ptr<MainFormGrid> grid_;
     QWidget* client_ = nullptr;
     ProjectListView* projectList_ = nullptr;
     QPushButton* buttonNewProject_ = nullptr;

@@ -1,9 +1,11 @@
 #pragma once
-// The one home of the clock's commands: owns the open project's session list, the
-// session counter and its one-second timer, and offers each command once as a
-// QAction whose enabled state and caption follow the state. The window's buttons,
-// the menu bar, the tray menu and the commands that come from outside all trigger
-// these actions or call the commands below. Plain Qt: no widgets.
+// The one home of the commands: owns the open project's session list, the session
+// counter and its one-second timer, and offers each command once as a QAction whose
+// enabled state and caption follow the state. The clock's commands are here; the
+// project and session commands (ProjectCommands, SessionEditCommands) run behind
+// their actions. The window's buttons, the menu bar, the tray menu and the commands
+// that come from outside all trigger these actions or call the commands below.
+// Plain Qt: no widgets.
 
 #include <QObject>
 #include <chrono>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program as a screen reader sees it: the accessibility tree over the AT-SPI
 # bus, walked with pyatspi through the main window, the session dialog, the
-# settings and the report window, and the counting cell as a session runs.
+# settings, the shared folder window (its status as the folder goes away and comes
+# back), the report window, and the counting cell as a session runs.
 # Usage: accessibility.sh VELTRUM_BINARY BUILD_DIR
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2" accessibility
@@ -25,7 +26,8 @@ export DBUS_SESSION_BUS_ADDRESS
 start_bg at-spi "$launcher" --launch-immediately
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
-# A project of three sessions, opened at start, the grid in sight.
+# A project of three sessions, opened at start, the grid in sight; a copy kept in a
+# shared folder beside the program's.
 "$python" "$(dirname "$0")/accessibility_walk.py" fixture "$APP_DIR" ||
     fail "could not write the fixture project"
 start_app
@@ -33,9 +35,10 @@ wait_main_window "$APP_PID"
 check "the grid is in sight (width $WIN_W)" test "$WIN_W" -eq "$FULL_WIDTH"
 
 tree="$E2E_BUILD/accessibility-tree.txt"
-timeout 150 "$python" "$(dirname "$0")/accessibility_walk.py" walk "$APP_PID" "$MAIN_WIN" "$tree" ||
+timeout 150 "$python" "$(dirname "$0")/accessibility_walk.py" walk "$APP_PID" "$MAIN_WIN" "$tree" \
+    "$APP_DIR" ||
     fail "the accessibility walk found faults (above)"
-log "the main window's tree is in $tree"
+log "the windows' trees are in $tree"
 grab "$MAIN_WIN" "$SHOT_DIR/accessibility-counting.png"
 
 close_and_confirm "$MAIN_WIN"

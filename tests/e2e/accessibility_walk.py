@@ -3,11 +3,12 @@
 accessibility tree over AT-SPI as a screen reader does.
 
   accessibility_walk.py fixture APP_DIR
-  accessibility_walk.py walk PID WINDOW TREE_FILE   (WINDOW: the main window's X id)
+  accessibility_walk.py walk PID WINDOW TREE_FILE APP_DIR   (WINDOW: the main window's X id)
 
 The walk checks every window it opens and prints each fault; it exits 1 when it
 found any, 2 when the program could not be reached."""
 
+import os
 import struct
 import subprocess
 import sys
@@ -22,6 +23,10 @@ SESSIONS = [
 ]
 TOTAL = "3h 30m 5s"
 PROJECT = "Alpha"
+# The shared folder the fixture keeps a copy in, beside the program's folder.
+SHARED = "shared"
+MACHINE_ID = "0123456789abcdef"
+MACHINE_LABEL = "office"
 
 faults = []
 
@@ -41,6 +46,14 @@ def write_fixture(app_dir):
     assert len(record) == 116
     with open(f"{app_dir}/settings", "wb") as f:
         f.write(record)
+    shared = shared_folder(app_dir)
+    os.makedirs(shared, exist_ok=True)
+    with open(f"{app_dir}/options.ini", "w") as f:
+        f.write(f"[Shared]\nFolder={shared}\nMachine={MACHINE_ID}\nLabel={MACHINE_LABEL}\n")
+
+
+def shared_folder(app_dir):
+    return os.path.join(os.path.dirname(os.path.abspath(app_dir)), SHARED)
 
 
 def role_name(acc):
@@ -201,7 +214,75 @@ def text_changes_during(acc, seconds):
     return heard
 
 
-def main_walk(pid, window_id, tree_file):
+def until(seconds, test):
+    deadline = time.time() + seconds
+    while not test():
+        if time.time() >= deadline:
+            return False
+        time.sleep(0.2)
+    return True
+
+
+def walk_shared_folder(app, settings, shared, tree_lines):
+    """The "Shared folder" window, opened from the settings: its controls' names and
+    roles, and its status as a screen reader reads it, before and after the shared
+    folder is moved away while the window is open."""
+    import pyatspi
+    press(find(settings, pyatspi.ROLE_PUSH_BUTTON, "Shared folder..."), "Shared folder... button")
+    window = window_of(app, "Shared folder")
+    if window is None:
+        fault("the settings' Shared folder... button opened no 'Shared folder' window")
+        return
+    time.sleep(0.5)
+    lines = walk(window)
+    tree_lines.extend([""] + lines)
+    print("\n".join(lines), flush=True)
+    check_named(window, "Shared folder")
+    for role, what, name in ((pyatspi.ROLE_CHECK_BOX, "check box", "Keep a copy in a shared folder"),
+                             (pyatspi.ROLE_TEXT, "text", "Shared folder"),
+                             (pyatspi.ROLE_PUSH_BUTTON, "push button", "Choose..."),
+                             (pyatspi.ROLE_TEXT, "text", "This computer's name in reports:"),
+                             (pyatspi.ROLE_PUSH_BUTTON, "push button", "OK"),
+                             (pyatspi.ROLE_PUSH_BUTTON, "push button", "Cancel")):
+        if find(window, role, name) is None:
+            fault(f"the Shared folder window has no {what} named {name!r}")
+    keep = find(window, pyatspi.ROLE_CHECK_BOX, "Keep a copy in a shared folder")
+    if keep is not None and not states(keep).contains(pyatspi.STATE_CHECKED):
+        fault("the shared folder's check box is not checked")
+    folder = find(window, pyatspi.ROLE_TEXT, "Shared folder")
+    if folder is not None and text_of(folder) != shared:
+        fault(f"the shared folder's field reads {text_of(folder)!r}, not {shared!r}")
+    name = find(window, pyatspi.ROLE_TEXT, "This computer's name in reports:")
+    if name is not None and text_of(name) != MACHINE_LABEL:
+        fault(f"the name field reads {text_of(name)!r}")
+
+    def status():
+        label = next((d for d in descendants(window) if d.getRole() == pyatspi.ROLE_LABEL and
+                      d.name.startswith("Shared folder: ")), None)
+        return label.name if label is not None else None
+
+    def first_line():
+        return (status() or "").split("\n")[0]
+
+    if not until(10, lambda: first_line() == "Shared folder: up to date"):
+        fault(f"the status label reads {status()!r}")
+    elif f"This computer's folder there: {MACHINE_ID}" not in status():
+        fault(f"the status label does not name this computer's folder: {status()!r}")
+    # Moved away with no save: the open window tells it.
+    moved = shared + "-moved"
+    os.rename(shared, moved)
+    if not until(10, lambda: first_line().startswith("Shared folder: not reachable since ")):
+        fault(f"with the shared folder moved away the status reads {status()!r}")
+    print(f"shared folder moved away: {first_line()!r}", flush=True)
+    os.rename(moved, shared)
+    if not until(10, lambda: first_line() == "Shared folder: up to date"):
+        fault(f"with the shared folder back the status reads {status()!r}")
+    press(find(window, pyatspi.ROLE_PUSH_BUTTON, "Cancel"), "Shared folder's Cancel button")
+    if not gone(app, "Shared folder"):
+        fault("the Shared folder window did not close")
+
+
+def main_walk(pid, window_id, tree_file, shared):
     import pyatspi
     app = find_app(pid)
     if app is None:
@@ -214,8 +295,6 @@ def main_walk(pid, window_id, tree_file):
 
     # --- the main window ---------------------------------------------------
     lines = walk(main)
-    with open(tree_file, "w") as f:
-        f.write("\n".join(lines) + "\n")
     print("\n".join(lines), flush=True)
     check_named(main, "main window")
 
@@ -288,6 +367,8 @@ def main_walk(pid, window_id, tree_file):
             continue
         time.sleep(0.5)
         check_named(window, title)
+        if title == "Settings":
+            walk_shared_folder(app, window, shared, lines)
         if title == "Report":
             totals = find(window, pyatspi.ROLE_TABLE)
             if totals is None or not totals.name:
@@ -306,6 +387,9 @@ def main_walk(pid, window_id, tree_file):
             fault(f"the {title} window did not close")
 
     # --- Begin: the counting cell changes; the panel speaks seldom ----------
+    with open(tree_file, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
     press(find(main, pyatspi.ROLE_PUSH_BUTTON, "Begin new session"), "Begin button")
     deadline = time.time() + 10
     while time.time() < deadline and grid.queryTable().nRows != len(SESSIONS) + 1:
@@ -338,4 +422,4 @@ if __name__ == "__main__":
     if sys.argv[1] == "fixture":
         write_fixture(sys.argv[2])
         sys.exit(0)
-    sys.exit(main_walk(int(sys.argv[2]), sys.argv[3], sys.argv[4]))
+    sys.exit(main_walk(int(sys.argv[2]), sys.argv[3], sys.argv[4], shared_folder(sys.argv[5])))

@@ -1,8 +1,10 @@
 // A save with a shared folder set beside the same save without: the copy is written on
 // a thread of its own after the local save, so the save itself should cost the same.
-// Also the tick, which touches no file at all either way.
+// Also the tick, which touches no file at all either way, and a tick's autosave, which
+// writes the running length in place either way.
 
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -88,7 +90,45 @@ void BM_Tick(benchmark::State& state) {
     state.SetLabel(state.range(0) == 1 ? "shared folder set" : "no shared folder");
 }
 
+// A tick's autosave: each tick comes a minute and a second after the last save. range(1)
+// as above. in_place is 1 when every save left the file where it was (the same inode).
+void BM_Autosave(benchmark::State& state) {
+    const bool apart = state.range(1) == 1;
+    Folders folders(state.range(0) == 1, apart ? 0ms : SharedCopyConfig{}.Settle);
+    SessionList list(folders.files, folders.clock, folders.local.Path());
+    IdleTimer timer;
+    SessionCounter counter(list, folders.clock, timer);
+    list.LoadProject("Work");
+    counter.Begin();
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(folders.local.File("Work.velp").c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = inode();
+    for (auto _ : state) {
+        if (apart && folders.files.Copy()) {
+            state.PauseTiming();
+            folders.files.Copy()->WaitIdle(60s);
+            state.ResumeTiming();
+        }
+        folders.clock.AdvanceSeconds(61);
+        counter.Tick();
+    }
+    state.counters["in_place"] = before != 0 && inode() == before ? 1 : 0;
+    if (folders.files.Copy() && !folders.files.Copy()->WaitIdle(60s)) {
+        state.SkipWithError("the copy did not catch up");
+    }
+    state.SetLabel(std::string(state.range(0) == 1 ? "shared folder set" : "no shared folder") +
+                   (apart ? ", saves apart" : ", back to back"));
+}
+
 BENCHMARK(BM_SaveProject)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Autosave)
     ->Args({0, 1})
     ->Args({1, 1})
     ->Args({0, 0})

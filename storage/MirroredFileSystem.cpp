@@ -4,8 +4,52 @@
 
 namespace vel {
 
+namespace {
+
+// A local file patched in place: tells the layer once the patched bytes reached the disk
+// and the file is closed, so the copy never reads a file still held for the patch.
+class MirroredPatch final : public PatchableFile {
+public:
+    MirroredPatch(std::unique_ptr<PatchableFile> inner, std::function<void()> synced)
+        : inner_(std::move(inner)), synced_(std::move(synced)) {}
+    ~MirroredPatch() override {
+        inner_.reset();
+        if (!done_) return;
+        try {
+            synced_();
+        } catch (...) {
+            // Without memory for the copy's note the local patch still stands; the next
+            // save's copy brings the shared one up to date.
+        }
+    }
+
+    std::uint64_t Size() override { return inner_->Size(); }
+    bool ReadAt(std::uint64_t offset, std::span<char> out) override {
+        return inner_->ReadAt(offset, out);
+    }
+    bool WriteAt(std::uint64_t offset, std::string_view data) override {
+        written_ = inner_->WriteAt(offset, data);
+        done_ = false;
+        return written_;
+    }
+    bool Sync() override {
+        const bool synced = inner_->Sync();
+        done_ = synced && written_;
+        return synced;
+    }
+    std::string FailureReason() const override { return inner_->FailureReason(); }
+
+private:
+    std::unique_ptr<PatchableFile> inner_;
+    std::function<void()> synced_;
+    bool written_ = false;
+    bool done_ = false;
+};
+
+}  // namespace
+
 MirroredFileSystem::MirroredFileSystem(FileSystem& inner, std::string appDir)
-    : inner_(inner), appDir_(std::move(appDir)) {}
+    : ForwardingFileSystem(inner), appDir_(std::move(appDir)) {}
 
 void MirroredFileSystem::SetCopy(std::unique_ptr<SharedCopy> copy) {
     std::swap(copy_, copy);
@@ -18,44 +62,27 @@ std::string MirroredFileSystem::LocalName(const std::string& path) const {
     return name;
 }
 
-void MirroredFileSystem::ReadFileInto(const std::string& path, std::uint64_t maxBytes,
-                                      std::uint64_t blockSize,
-                                      const std::function<char*(std::size_t)>& destination) {
-    inner_.ReadFileInto(path, maxBytes, blockSize, destination);
-}
-
-std::unique_ptr<FileHold> MirroredFileSystem::HoldTarget(const std::string& path) {
-    return inner_.HoldTarget(path);
-}
-
-std::unique_ptr<WritableFile> MirroredFileSystem::CreateTemporaryBeside(const std::string& path,
-                                                                        std::string& tmpPath) {
-    return inner_.CreateTemporaryBeside(path, tmpPath);
+void MirroredFileSystem::Saved(const std::string& name) {
+    if (copy_ && !name.empty()) copy_->FileSaved(name);
 }
 
 bool MirroredFileSystem::RenameReplacing(const std::string& from, const std::string& to) {
-    if (!inner_.RenameReplacing(from, to)) return false;
-    if (copy_) {
-        const std::string name = LocalName(to);
-        if (!name.empty()) copy_->FileSaved(name);
-    }
+    if (!Target().RenameReplacing(from, to)) return false;
+    if (copy_) Saved(LocalName(to));
     return true;
 }
 
-bool MirroredFileSystem::SyncFolder(const std::string& dir) {
-    return inner_.SyncFolder(dir);
-}
-
-bool MirroredFileSystem::FileExists(const std::string& path) {
-    return inner_.FileExists(path);
-}
-
-std::vector<DirEntry> MirroredFileSystem::ListDirectory(const std::string& dir) {
-    return inner_.ListDirectory(dir);
+std::unique_ptr<PatchableFile> MirroredFileSystem::OpenForPatch(const std::string& path) {
+    std::unique_ptr<PatchableFile> file = Target().OpenForPatch(path);
+    if (!file || !copy_) return file;
+    std::string name = LocalName(path);
+    if (name.empty()) return file;
+    return std::make_unique<MirroredPatch>(std::move(file),
+                                           [this, name = std::move(name)] { Saved(name); });
 }
 
 bool MirroredFileSystem::RemoveFile(const std::string& path) {
-    if (!inner_.RemoveFile(path)) return false;
+    if (!Target().RemoveFile(path)) return false;
     if (copy_) {
         const std::string name = LocalName(path);
         if (!name.empty()) copy_->FileRemoved(name);
@@ -64,17 +91,13 @@ bool MirroredFileSystem::RemoveFile(const std::string& path) {
 }
 
 bool MirroredFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
-    if (!inner_.RenameNoReplace(from, to)) return false;
+    if (!Target().RenameNoReplace(from, to)) return false;
     if (copy_) {
         const std::string oldName = LocalName(from);
         const std::string newName = LocalName(to);
         if (!oldName.empty() && !newName.empty()) copy_->FileRenamed(oldName, newName);
     }
     return true;
-}
-
-int MirroredFileSystem::RemoveLeftoverTemporaries(const std::string& dir) {
-    return inner_.RemoveLeftoverTemporaries(dir);
 }
 
 }  // namespace vel

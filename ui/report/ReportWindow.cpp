@@ -297,7 +297,6 @@ void ReportWindow::moveEvent(QMoveEvent* event) {
 }
 
 void ReportWindow::Arrange(bool narrow) {
-    narrow_ = narrow;
     Empty(*choices_);
     const int k = narrow ? 1 : 0;
     for (std::size_t i = 0; i < choicePairs_.size(); ++i) {

@@ -91,9 +91,8 @@ private:
     bool settingRange_ = false;
 
     SharedFolderProjects shared_;  // the other machines' projects, read at each Refresh
-    bool narrow_ = false;
-    bool refitOnFrame_ = false;  // till the window manager tells this showing's frame
-    QSize guessedFrame_;         // the frame's size fitted for meanwhile
+    bool refitOnFrame_ = false;    // till the window manager tells this showing's frame
+    QSize guessedFrame_;           // the frame's size fitted for meanwhile
     bool followsScreen_ = false;
     int wideSpacing_ = -1;
     QMargins wideMargins_;

@@ -1,13 +1,15 @@
 #pragma once
-// UTF-8 <-> UTF-16 for the Win32 files of this folder only.
+// UTF-8 <-> UTF-16 for the Win32 files of this folder only. Bytes that are not UTF-8
+// become U+FFFD.
 
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace vel {
 
-inline std::wstring Widen(const std::string& text) {
+inline std::wstring Widen(std::string_view text) {
     if (text.empty()) return {};
     const int n =
         MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);

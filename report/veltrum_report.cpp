@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/CommandLine.h"
-#include "platform/ConsoleOutput.h"
+#include "platform/Console.h"
 #include "platform/Module.h"
 #include "platform/Paths.h"
 #include "platform/UserFolder.h"

@@ -93,6 +93,33 @@ std::string UsageText() {
            "3 not running.\n";
 }
 
+namespace {
+
+// A note under its label: each further line indented to where the first began, a
+// lone carriage return taken as a line break (printed, it would write over the
+// label), the breaks at its end dropped.
+std::string NoteLines(const std::string& note, std::size_t indent) {
+    std::string lines;
+    std::size_t breaks = 0;  // seen, written only when more text follows
+    for (std::size_t i = 0; i < note.size(); ++i) {
+        const char c = note[i];
+        if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < note.size() && note[i + 1] == '\n') ++i;
+            ++breaks;
+            continue;
+        }
+        if (breaks > 0) {
+            lines.append(breaks, '\n');
+            lines.append(indent, ' ');
+            breaks = 0;
+        }
+        lines += c;
+    }
+    return lines;
+}
+
+}  // namespace
+
 std::string StatusText(const std::string& json) {
     const QJsonObject status = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
     const auto field = [&status](const char* key) {
@@ -105,6 +132,9 @@ std::string StatusText(const std::string& json) {
     text += "Session begin: " + field("begin") + "\n";
     text += "Session length: " + field("length") + "\n";
     text += "Project total: " + field("total") + "\n";
+    constexpr char kNoteLabel[] = "Note: ";
+    const std::string note = NoteLines(field("note"), sizeof kNoteLabel - 1);
+    if (!note.empty()) text += kNoteLabel + note + "\n";
     return text;
 }
 

@@ -38,7 +38,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 std::string UsageText();
 
 // The human form of a status reply's JSON object, a line each: project, state,
-// session begin and length, project total.
+// session begin and length, project total; then the running session's note, when it
+// has one, its further lines indented under its first.
 std::string StatusText(const std::string& json);
 
 }  // namespace vel

@@ -106,6 +106,8 @@ note_from_input() {
 check "note - reads the note from standard input" note_from_input 'fixed the login form\r\nthen tested it\n' 0
 check "note prints its two lines" exits_with 0 note
 check "as they came" test "$CMD_OUT" = $'fixed the login form\nthen tested it'
+check "the plain status shows it last, its second line indented" exits_with 0 status
+check "under the first" test "${CMD_OUT#*Project total: *$'\n'}" = $'Note: fixed the login form\n      then tested it'
 check "the notes file has it at once, before any end" grep -q 'then tested it' "$APP_DIR/Alpha.velnotes"
 check "1001 characters are refused (1)" exits_with 1 note "$(printf 'x%.0s' $(seq 1001))"
 check "with the reason" grep -q 'a note is at most 1000 characters' "$E2E_TMP/command-err.log"

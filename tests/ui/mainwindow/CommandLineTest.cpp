@@ -110,5 +110,36 @@ TEST(StatusTextTest, ALineForEachFieldAndNothingAfterTheColonWhereNull) {
               "Project: \nState: idle\nSession begin: \nSession length: \nProject total: \n");
 }
 
+TEST(StatusTextTest, TheSessionsNoteComesLastItsLinesIndentedUnderTheFirst) {
+    const std::string head =
+        "{\"project\":\"Alpha\",\"state\":\"counting\",\"begin\":\"2026-12-31T23:10:05+01:00\","
+        "\"length\":\"0h 1m 5s\",\"length_seconds\":65,\"total\":\"2h 0m 0s\","
+        "\"total_seconds\":7200,\"note\":";
+    const std::string lines =
+        "Project: Alpha\nState: counting\nSession begin: 2026-12-31T23:10:05+01:00\n"
+        "Session length: 0h 1m 5s\nProject total: 2h 0m 0s\n";
+    const struct {
+        const char* what;
+        std::string note;   // as the JSON carries it
+        std::string shown;  // what follows the total's line
+    } cases[] = {
+        {"none while idle", "null", ""},
+        {"none while counting", "\"\"", ""},
+        {"one line", "\"fixed the login form\"", "Note: fixed the login form\n"},
+        {"lines", "\"fixed the form\\nthen tested it\\nand shipped\"",
+         "Note: fixed the form\n      then tested it\n      and shipped\n"},
+        {"a blank line inside is kept, unindented", "\"one\\n\\ntwo\"", "Note: one\n\n      two\n"},
+        {"Windows line ends", "\"one\\r\\ntwo\"", "Note: one\n      two\n"},
+        {"a lone carriage return breaks the line", "\"one\\rtwo\"", "Note: one\n      two\n"},
+        {"breaks at the end dropped", "\"done\\n\\n\"", "Note: done\n"},
+        {"only breaks", "\"\\n\\r\\n\"", ""},
+        {"quotes, tabs and other letters as typed", "\"say \\\"hi\\\"\\tCaf\\u00e9 \xE2\x9C\x93\"",
+         "Note: say \"hi\"\tCaf\xC3\xA9 \xE2\x9C\x93\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StatusText(head + c.note + "}"), lines + c.shown) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace vel

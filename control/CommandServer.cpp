@@ -65,7 +65,7 @@ void CommandServer::Accept() {
     for (int i = 0; i < kMostAcceptsPerRound; ++i) {
         std::unique_ptr<CommandConnection> connection = listener_->Accept();
         if (!connection) return;
-        if (static_cast<int>(clients_.size()) >= kMostClients) continue;  // dropped
+        if (static_cast<int>(clients_.size()) >= kMostClients) MakeRoom();
         auto client = std::make_unique<Client>();
         Client* raw = client.get();
         client->Connection = std::move(connection);
@@ -83,25 +83,35 @@ void CommandServer::Accept() {
     }
 }
 
-void CommandServer::Readable(Client* client) {
+void CommandServer::MakeRoom() {
+    // The longest waiting goes: served if its request is there, dropped if it has
+    // gone, else told so. Clients that hold a place without a word, or that went
+    // before they were looked at, then cannot keep a good request out.
+    Client* oldest = clients_.front().get();
+    if (Readable(oldest)) return;
+    const CommandReply busy{ReplyKind::Failed, "too many clients"};
+    Finish(oldest, &busy);
+}
+
+bool CommandServer::Readable(Client* client) {
     std::string bytes;
     for (;;) {
         const std::size_t room = kMaxRequestBytes + 1;
         const CommandConnection::ReadState state = client->Connection->Read(bytes, room);
         if (state == CommandConnection::ReadState::Closed) {
             Finish(client, nullptr);
-            return;
+            return true;
         }
         if (state == CommandConnection::ReadState::Waiting) break;
         if (bytes.size() > room) break;
     }
     switch (client->Reader.Feed(bytes)) {
         case LineReader::State::NeedMore:
-            return;
+            return false;
         case LineReader::State::TooLong: {
             const CommandReply refused{ReplyKind::Failed, "request too long"};
             Finish(client, &refused);
-            return;
+            return true;
         }
         case LineReader::State::Line:
             break;
@@ -110,11 +120,12 @@ void CommandServer::Readable(Client* client) {
     if (!request) {
         const CommandReply bad{ReplyKind::Failed, "not a request"};
         Finish(client, &bad);
-        return;
+        return true;
     }
     // The client is answered before the handler's effects (a quit) go further.
     const CommandReply reply = handler_(*request);
     Finish(client, &reply);
+    return true;
 }
 
 void CommandServer::Finish(Client* client, const CommandReply* reply) {

@@ -132,6 +132,20 @@ TEST_F(CommandServerTest, AClientThatGoesAwayIsDroppedWithoutWaitingForItsTimeLi
     EXPECT_EQ(ServeOne("status\n"), "ok did status\n");
 }
 
+TEST_F(CommandServerTest, OneClientMoreTakesThePlaceOfTheOneThatWaitedLongest) {
+    Start(kLongLimitMs);
+    // Each holds its place without a word.
+    std::vector<std::unique_ptr<RawCommandClient>> holders;
+    for (int i = 1; i <= CommandServer::kMostClients; ++i) {
+        holders.push_back(std::make_unique<RawCommandClient>(dir_.Path()));
+        ASSERT_TRUE(holders.back()->Connected());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server_->Waiting() == i; }, 20000));
+    }
+    EXPECT_EQ(ServeOne("status\n"), "ok did status\n");
+    EXPECT_EQ(holders.front()->ReadToEnd(), "error too many clients\n");
+    EXPECT_EQ(server_->Waiting(), CommandServer::kMostClients - 1);
+}
+
 // A flood of clients of one kind: each sends its bytes, then reads the reply or goes
 // away at once.
 struct FloodCase {

@@ -393,16 +393,45 @@ private:
     int error_ = 0;
 };
 
+// The file for a save in place, opened so that reading it leaves its access time alone:
+// with relatime the check of the bytes before the length would otherwise set it after
+// every write, one more inode update for each save. Only the owner may ask for that.
+int OpenForPatchRetrying(const std::string& path) {
+    constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+#ifdef O_NOATIME
+    const int fd = OpenRetrying(path.c_str(), kFlags | O_NOATIME);
+    if (fd >= 0 || errno != EPERM) return fd;
+#endif
+    return OpenRetrying(path.c_str(), kFlags);
+}
+
+// The type and size alone. Asking for the change time (as fstat does) makes the next
+// write store a fine-grained time where it could keep the coarse one, an inode update
+// of its own in a save that otherwise changes one data block.
+bool RegularSize(int fd, std::uint64_t& size) {
+#ifdef STATX_TYPE
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &sx) == 0 &&
+        (sx.stx_mask & (STATX_TYPE | STATX_SIZE)) == (STATX_TYPE | STATX_SIZE)) {
+        size = sx.stx_size;
+        return S_ISREG(sx.stx_mode);
+    }
+#endif
+    struct stat st {};
+    if (!IsRegular(fd, &st)) return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<PatchableFile> NativeFileSystem::OpenForPatch(const std::string& path) {
-    bool missing = false;
-    Fd fd(OpenExistingTarget(path, missing));
-    struct stat st {};
-    if (!fd.Valid() || !IsRegular(fd.Get(), &st) || !LockExclusive(fd.Get())) return nullptr;
+    Fd fd(OpenForPatchRetrying(path));
+    std::uint64_t size = 0;
+    if (!fd.Valid() || !RegularSize(fd.Get(), size) || !LockExclusive(fd.Get())) return nullptr;
     const int raw = fd.Get();
     fd.Release();
-    return std::make_unique<PosixPatchableFile>(raw, static_cast<std::uint64_t>(st.st_size));
+    return std::make_unique<PosixPatchableFile>(raw, size);
 }
 
 FileSystem& DefaultFileSystem() {

@@ -457,6 +457,31 @@ TEST_F(FileSystemTest, LeftoverTemporariesGoAndNothingElse) {
     EXPECT_EQ(0, fs_.RemoveLeftoverTemporaries(dir_.File("missing/")));
 }
 
+// A save in place reads the begin before the length; with relatime that read would set
+// the access time after every write, one more inode update a minute.
+TEST_F(FileSystemTest, ASaveInPlaceLeavesTheAccessTimeAlone) {
+    const std::string path = dir_.File("Work.velp");
+    dir_.Write("Work.velp", "0123456789abcdef");
+    // Accessed long before its last change: the state every save finds.
+    const auto accessedLongAgo = [&] {
+        const timespec times[2] = {{1'000'000, 0}, {0, UTIME_NOW}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    const auto accessed = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st.st_atim.tv_sec;
+    };
+    accessedLongAgo();
+    (void)dir_.Read("Work.velp");
+    if (accessed() == 1'000'000) GTEST_SKIP() << "this file system never sets access times";
+
+    accessedLongAgo();
+    ASSERT_TRUE(fs_.PatchContents(path, 16, 8, "01234567", "LLLLLLLL"));
+    EXPECT_EQ(accessed(), 1'000'000);
+    EXPECT_EQ(dir_.Read("Work.velp"), "01234567LLLLLLLL");
+}
+
 TEST(DefaultFileSystemTest, IsOneObject) {
     EXPECT_EQ(&DefaultFileSystem(), &DefaultFileSystem());
 }

@@ -25,7 +25,21 @@ namespace {
 constexpr int kSessions = 1'000'000;
 constexpr int kRunning = 765'432;  // the running session
 constexpr std::size_t kOffset = kRunning * kRecordSize + 8;
-constexpr int kKills = 300;
+// Under the address sanitizer each fork copies the shadow of a 16 MB list and each
+// check reads the file through instrumented code, some twenty times as slow: fewer
+// kills keep that run within minutes on a small machine, each one checked the same.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+constexpr int kKills = kSanitized ? 40 : 300;
 constexpr std::uint8_t kLastPattern = 250;
 
 // Save n's length: every one of its 8 bytes is n, so a length put together from two

@@ -1,7 +1,8 @@
 // The core's costs beside plain stdio doing the same I/O in the same run:
 // loading and saving a 1,000,000-session project, inserting into a long list,
 // one tick at a short and a long list, and a tick's autosave of 1,000,000 and
-// 10,000,000 sessions beside 16 bytes written and synced.
+// 10,000,000 sessions (to the end of its sync, and the tick alone) beside 16 bytes
+// written and synced.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include "core/ProjectFile.h"
 #include "core/SessionCounter.h"
 #include "core/SessionList.h"
+#include "core/WriteQueue.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
 
@@ -65,6 +67,26 @@ public:
 class IdleTimer final : public TickTimer {
 public:
     void SetTicking(bool) override {}
+};
+
+// The writer thread, noting when its last job ended: a save behind is timed to the end
+// of its sync, without the wake-up back to a waiting thread that the program never has.
+class TimedWriter final : public WriteQueue {
+public:
+    void Post(std::function<void()> job) override {
+        writer_.Post([this, job = std::move(job)] {
+            job();
+            done_ = std::chrono::steady_clock::now();
+        });
+    }
+    void Wait() override { writer_.Wait(); }
+    bool Failed() const override { return writer_.Failed(); }
+    // After Wait: when the last job ended.
+    std::chrono::steady_clock::time_point Done() const { return done_; }
+
+private:
+    WriterThread writer_;
+    std::chrono::steady_clock::time_point done_;  // written by the writer, read after Wait
 };
 
 void BM_LoadProject(benchmark::State& state) {
@@ -179,9 +201,14 @@ void BM_Tick(benchmark::State& state) {
 }
 
 // A tick's autosave of a running session in a project of range(0) sessions: every
-// tick comes a minute and a second after the last save, so each one saves.
+// tick comes a minute and a second after the last save, so each one saves. With
+// range(1) 0 each is timed from the tick to the end of its sync on the writer thread,
+// its cost beside the floors below; with 1 the tick alone, while its write goes on
+// behind: how long the GUI thread stands still for an autosave. Each write is waited
+// for, untimed, before the next tick.
 void BM_Autosave(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    const bool tickAlone = state.range(1) != 0;
     const std::string name = "Autosave" + std::to_string(count);
     {
         const std::vector<TSession> sessions = MakeSessions(count);
@@ -196,18 +223,23 @@ void BM_Autosave(benchmark::State& state) {
     // The session begins after every other: Begin puts it last, the file's far end.
     test::FakeClock clock(40000 + count * 0.01 + 1);
     SessionList list(DefaultFileSystem(), clock, Dir().Path());
+    TimedWriter writer;
+    list.SetWriteQueue(writer);
     IdleTimer timer;
     SessionCounter counter(list, clock, timer);
     list.LoadProject(name);
     counter.Begin();
     const SteadyTime before = list.LastSaveSteady();
-    // The longest of them: how long the GUI thread stands still for an autosave.
     std::chrono::steady_clock::duration longest{0};
     for (auto _ : state) {
         clock.AdvanceSeconds(61);
         const auto start = std::chrono::steady_clock::now();
         counter.Tick();
-        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        const auto ticked = std::chrono::steady_clock::now();
+        list.FinishBackgroundSave();
+        const auto took = (tickAlone ? ticked : writer.Done()) - start;
+        longest = std::max(longest, took);
+        state.SetIterationTime(std::chrono::duration<double>(took).count());
     }
     if (list.LastSaveSteady() == before) state.SkipWithError("no tick saved");
     state.counters["longest_ms"] = std::chrono::duration<double, std::milli>(longest).count();
@@ -240,6 +272,34 @@ void BM_Write16Synced(benchmark::State& state) {
     state.counters["longest_ms"] = std::chrono::duration<double, std::milli>(longest).count();
 }
 
+// The floor of a save behind: the same 16 bytes written and synced on a writer thread,
+// timed from the hand-over to the end of the sync, so the writer's wake-up is in it.
+void BM_Write16SyncedBehind(benchmark::State& state) {
+    const std::string path = Dir().File("sixteen-behind.bin");
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f || std::fwrite("0123456789abcdef", 1, 16, f) != 16 || std::fclose(f) != 0) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+    }
+    TimedWriter writer;
+    char bytes[16] = "fedcba987654321";
+    bool ok = true;
+    for (auto _ : state) {
+        ++bytes[0];
+        const auto start = std::chrono::steady_clock::now();
+        writer.Post([&] {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            ok = fd >= 0 && ::pwrite(fd, bytes, sizeof bytes, 0) == sizeof bytes &&
+                 ::fdatasync(fd) == 0 && ::close(fd) == 0 && ok;
+        });
+        writer.Wait();
+        state.SetIterationTime(std::chrono::duration<double>(writer.Done() - start).count());
+    }
+    if (!ok) state.SkipWithError("short write");
+}
+
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
@@ -247,8 +307,13 @@ BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteSynced)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertSession)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Tick)->Arg(100)->Arg(100'000);
-BENCHMARK(BM_Autosave)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Autosave)
+    ->ArgNames({"sessions", "tick_alone"})
+    ->ArgsProduct({{1'000'000, 10'000'000}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Write16Synced)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Write16SyncedBehind)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vel

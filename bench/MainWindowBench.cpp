@@ -1,5 +1,6 @@
 // The main window's costs, measured on the real widgets (offscreen): one tick at a
-// short and a long list, opening an empty and a long project by a click in the
+// short and a long list, the GUI thread's stall for an autosaving tick at 1,000,000
+// and 10,000,000 sessions, opening an empty and a long project by a click in the
 // project list, and what a million sessions add to the window's resident memory.
 // The closing lines set the medians beside each other.
 
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -170,6 +173,44 @@ void BM_Tick(benchmark::State& state) {
     }
 }
 
+// A tick whose autosave is due, through the window's own tick handler, in a project of
+// range(0) sessions: how long the GUI thread stands still for it (its write in place
+// goes on behind, waited for untimed before the next). longest_ms: the longest stall.
+void BM_AutosavingTick(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    test::TempDir dir;
+    WriteProject(dir, "Work", count);
+    WriteSettings(dir, "Work");
+    ShownWindow window(dir);
+    TMainForm& form = window.Form();
+    if (const std::string why = window.Unready("Work"); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    window.Click("ButtonBeginEnd");
+    if (auto* timer = form.findChild<QTimer*>(QStringLiteral("Timer"))) timer->stop();
+    QCoreApplication::processEvents();
+    if (!form.Counter().Counting()) {
+        state.SkipWithError("the session did not start");
+        return;
+    }
+    SessionList& list = form.Control().List();
+    const TDateTime lastSave = list.LastSave();
+    std::chrono::steady_clock::duration longest{0};
+    for (auto _ : state) {
+        window.Clock().AdvanceSeconds(61);
+        const auto start = std::chrono::steady_clock::now();
+        form.TimerTimer();
+        QCoreApplication::processEvents();
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        state.PauseTiming();
+        list.FinishBackgroundSave();
+        state.ResumeTiming();
+    }
+    if (list.LastSave() == lastSave) state.SkipWithError("no tick saved");
+    state.counters["longest_ms"] = std::chrono::duration<double, std::milli>(longest).count();
+}
+
 // The project total summed whole, as opening a project does (a tick only takes
 // its session's old length out and puts the new one in).
 void BM_ProjectTotal(benchmark::State& state) {
@@ -301,6 +342,11 @@ void BM_GridReadingMemory(benchmark::State& state) {
 
 BENCHMARK(BM_Tick)->Arg(100)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProjectTotal)->Arg(100)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutosavingTick)
+    ->Arg(1'000'000)
+    ->Arg(10'000'000)
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
 // 100 sessions fill the grid's page as 100,000 do: the difference is what the
 // list's length costs.
 BENCHMARK(BM_OpenProject)->Arg(0)->Arg(100)->Arg(100'000)->Unit(benchmark::kMicrosecond);

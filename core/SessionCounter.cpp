@@ -104,13 +104,14 @@ void SessionCounter::Tick() {
     list_.SetSessionLength(currentIndex_,
                            SteadyToDays(now - segmentSteadyStart_) + lengthBeforeSegment_);
 
-    if (now - list_.LastSaveSteady() > kAutosaveInterval) {
+    // A failed write behind is told at once, and the save after it is due then too.
+    if (now - list_.LastSaveSteady() > kAutosaveInterval || list_.BackgroundSaveFailed()) {
         // A save that succeeded anywhere since the last report ends the quiet time.
         if (!quietSaveError_.empty() && list_.LastSaveSteady() != quietLastSave_) {
             quietSaveError_.clear();
         }
         try {
-            list_.SaveProject();
+            list_.SaveProjectInBackground();
             quietSaveError_.clear();
         } catch (const Exception& e) {
             // Ticks keep coming while the error box is up: report a failure once,

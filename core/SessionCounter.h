@@ -50,8 +50,10 @@ public:
     void Continue();  // Held -> Counting.
 
     // Brings the running session's length up to now, autosaves after more than a
-    // minute, refreshes the view. A failed autosave is thrown once; the same failure
-    // on the following ticks is kept quiet until a save succeeds again.
+    // minute, refreshes the view. The autosave's write in place goes on behind
+    // (SessionList::SaveProjectInBackground); its failure is thrown by the first tick
+    // after it is known. A failed autosave is thrown once; the same failure on the
+    // following ticks is kept quiet until a save succeeds again.
     void Tick();
 
     // An answer about time away, for a running session. Each takes effect in memory

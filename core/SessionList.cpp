@@ -19,10 +19,22 @@ namespace {
 // SessionCount is 32-bit: a file with more records than that cannot be listed whole.
 constexpr std::uint64_t kMaxRecords = std::numeric_limits<std::int32_t>::max();
 
+std::string_view FieldBytes(const double& field) {
+    return std::string_view(reinterpret_cast<const char*>(&field), sizeof field);
+}
+
+std::uint64_t LengthOffset(std::size_t index) {
+    return index * kRecordSize + offsetof(TSession, SessionLength);
+}
+
 }  // namespace
 
 SessionList::SessionList(FileSystem& fs, const Clock& clock, std::string appDir)
     : fs_(fs), clock_(clock), appDir_(std::move(appDir)) {}
+
+SessionList::~SessionList() {
+    WaitQuietly();
+}
 
 std::string SessionList::ProjectFileName(const std::string& name) const {
     return vel::ProjectFileName(appDir_, name);
@@ -76,6 +88,7 @@ void SumProjectRead(ProjectRead& read) {
 }
 
 void SessionList::LoadProject(const std::string& name) {
+    FinishBackgroundSave();
     if (name.empty()) {
         Clear();
         RefreshView();
@@ -87,6 +100,7 @@ void SessionList::LoadProject(const std::string& name) {
 void SessionList::OpenRead(ProjectRead read) {
     // Nothing changes before the whole file is in: a failed load leaves the
     // earlier project, so no later save can write its list into this file.
+    FinishBackgroundSave();
     if (read.Error) std::rethrow_exception(read.Error);
     sessions_ = std::move(read.Sessions);
     // Unless summed ahead, the total waits until it is first asked for: a load
@@ -154,6 +168,7 @@ void SessionList::RefreshView() {
 }
 
 void SessionList::SaveProject() {
+    FinishBackgroundSave();
     if (currentProject_.empty()) return;
     if (!IsUsableProjectName(currentProject_)) {
         throw EFCreateError(ProjectFileName(currentProject_), kReasonBadName);
@@ -181,17 +196,80 @@ bool SessionList::SaveLengthInPlace() {
     // still be the one last written: its size, and the session's begin before the length.
     const auto index = static_cast<std::size_t>(unsavedIndex_);
     const TSession& session = sessions_[index];
-    const auto bytes = [](const double& field) {
-        return std::string_view(reinterpret_cast<const char*>(&field), sizeof field);
-    };
     try {
-        return fs_.PatchContents(currentFile_, sessions_.size() * kRecordSize,
-                                 index * kRecordSize + offsetof(TSession, SessionLength),
-                                 bytes(session.SessionBegin), bytes(session.SessionLength));
+        return fs_.PatchContents(currentFile_, sessions_.size() * kRecordSize, LengthOffset(index),
+                                 FieldBytes(session.SessionBegin),
+                                 FieldBytes(session.SessionLength));
     } catch (...) {
         // Old or new, that length is all that may differ; a whole file settles it.
         unsaved_ = Unsaved::More;
         throw;
+    }
+}
+
+void SessionList::SaveProjectInBackground() {
+    FinishBackgroundSave();
+    // Notes are written whole after the project file: that save is done here.
+    if (unsaved_ != Unsaved::OneLength || currentProject_.empty() ||
+        !IsUsableProjectName(currentProject_) || (notesDirty_ && notesWritable_)) {
+        SaveProject();
+        return;
+    }
+    const auto index = static_cast<std::size_t>(unsavedIndex_);
+    const TSession& session = sessions_[index];
+    const std::uint64_t offset = LengthOffset(index);
+    std::unique_ptr<PatchableFile> file;
+    try {
+        // The checks cost no wait for the disk (the page just ahead of the length is
+        // the one the last save wrote); the write and its sync may.
+        file = fs_.OpenPatchTarget(currentFile_, sessions_.size() * kRecordSize, offset,
+                                   FieldBytes(session.SessionBegin), sizeof(double));
+    } catch (...) {
+        unsaved_ = Unsaved::More;
+        throw;
+    }
+    if (!file) {
+        unsaved_ = Unsaved::More;
+        SaveProject();
+        return;
+    }
+    if (!queue_) {
+        ownQueue_ = std::make_unique<WriterThread>();
+        queue_ = ownQueue_.get();
+    }
+    lastSaveBefore_ = lastSave_;
+    lastSaveSteadyBefore_ = lastSaveSteady_;
+    unsaved_ = Unsaved::Nothing;
+    lastSave_ = clock_.Now();
+    lastSaveSteady_ = clock_.Steady();
+    pending_ = true;
+    // A shared pointer, as std::function copies what it holds; the only copy is the queue's.
+    queue_->Post([held = std::shared_ptr<PatchableFile>(std::move(file)), path = currentFile_,
+                  offset, data = std::string(FieldBytes(session.SessionLength))] {
+        FileSystem::WritePatch(*held, path, offset, data);
+    });
+}
+
+void SessionList::FinishBackgroundSave() {
+    if (!pending_) return;
+    pending_ = false;
+    try {
+        queue_->Wait();
+    } catch (...) {
+        // As a failed save in place: a whole file settles that length, and the autosave
+        // is due again at once.
+        unsaved_ = Unsaved::More;
+        lastSave_ = lastSaveBefore_;
+        lastSaveSteady_ = lastSaveSteadyBefore_;
+        throw;
+    }
+}
+
+void SessionList::WaitQuietly() {
+    try {
+        FinishBackgroundSave();
+    } catch (...) {
+        // Nobody is left to tell: the file holds the old length or the new one.
     }
 }
 
@@ -248,6 +326,7 @@ double SessionList::ProjectTotal() const {
 }
 
 void SessionList::Clear() {
+    WaitQuietly();
     sessions_.clear();
     sessions_.shrink_to_fit();
     total_ = ExactSum();

@@ -13,6 +13,7 @@
 #include "core/Session.h"
 #include "core/SessionNotes.h"
 #include "core/TimeRecordsView.h"
+#include "core/WriteQueue.h"
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
 
@@ -70,6 +71,9 @@ class SessionList {
 public:
     // appDir ends with the path separator; every project file lies in it.
     SessionList(FileSystem& fs, const Clock& clock, std::string appDir);
+    ~SessionList();
+    SessionList(const SessionList&) = delete;
+    SessionList& operator=(const SessionList&) = delete;
 
     void SetView(TimeRecordsView* view) { view_ = view; }
 
@@ -105,6 +109,25 @@ public:
     // stamps keep their old values; the next save replaces the project file whole and
     // writes notes not written.
     void SaveProject();
+
+    // SaveProject for the clock's autosave, so that a tick never waits for the disk: a
+    // length to be written in place is checked and its file held here, then written and
+    // synced on a thread of the list's own; the call returns before the disk has it,
+    // with both stamps set. Every other save is SaveProject's, done here. The next call
+    // that saves or loads (and Clear, and the destructor) waits for that write first. A
+    // failed write is thrown once, by FinishBackgroundSave or by that next call, which
+    // then does nothing else: the file holds every record as it was but that length, old
+    // or new, whole; both stamps are back at the save before it, and the next save
+    // replaces the file whole.
+    void SaveProjectInBackground();
+    // Waits for a write that SaveProjectInBackground handed over; throws its failure as
+    // said there. Nothing when none is under way.
+    void FinishBackgroundSave();
+    // Whether that write failed, without waiting: a tick can report it at once.
+    bool BackgroundSaveFailed() const { return pending_ && queue_->Failed(); }
+    // Where those writes go instead of a thread of the list's own (a test's queue); set
+    // before the first of them, and kept alive as long as the list.
+    void SetWriteQueue(WriteQueue& queue) { queue_ = &queue; }
 
     // Puts a session in front of the first one whose begin is not earlier; returns its index.
     int InsertSession(TSession session);
@@ -146,7 +169,8 @@ public:
     // total costs no sum of the list.
     double ProjectTotal() const;
 
-    // Drops the list and closes the project without writing or refreshing.
+    // Drops the list and closes the project without writing or refreshing. A length
+    // still being written behind is waited for; a failure of it goes with the list.
     void Clear();
 
 private:
@@ -173,8 +197,15 @@ private:
     enum class Unsaved { Nothing, OneLength, More };
     Unsaved unsaved_ = Unsaved::More;
     int unsavedIndex_ = 0;
+    // The write SaveProjectInBackground handed over, and the stamps of the save before it.
+    WriteQueue* queue_ = nullptr;
+    std::unique_ptr<WriteQueue> ownQueue_;  // made at the first such write, unless set
+    bool pending_ = false;
+    TDateTime lastSaveBefore_ = 0;
+    SteadyTime lastSaveSteadyBefore_{0};
     void RefreshView();
     bool SaveLengthInPlace();
+    void WaitQuietly();
 };
 
 }  // namespace vel

@@ -44,17 +44,29 @@ void FileSystem::ReplaceContents(const std::string& path, std::string_view data)
 
 bool FileSystem::PatchContents(const std::string& path, std::uint64_t size, std::uint64_t offset,
                                std::string_view before, std::string_view data) {
-    if (offset < before.size() || offset + data.size() > size) return false;
+    std::unique_ptr<PatchableFile> file = OpenPatchTarget(path, size, offset, before, data.size());
+    if (!file) return false;
+    WritePatch(*file, path, offset, data);
+    return true;
+}
+
+std::unique_ptr<PatchableFile> FileSystem::OpenPatchTarget(const std::string& path,
+                                                           std::uint64_t size, std::uint64_t offset,
+                                                           std::string_view before,
+                                                           std::size_t dataSize) {
+    if (offset < before.size() || offset + dataSize > size) return nullptr;
     std::unique_ptr<PatchableFile> file = OpenForPatch(path);
-    if (!file || file->Size() != size) return false;
+    if (!file || file->Size() != size) return nullptr;
     // The bytes the caller knows must still be there: a file that something else
     // replaced meanwhile is written whole, never patched blind.
     std::string found(before.size(), '\0');
-    if (!file->ReadAt(offset - before.size(), found) || found != before) return false;
-    if (!file->WriteAt(offset, data) || !file->Sync()) {
-        throw EWriteError(path, file->FailureReason());
-    }
-    return true;
+    if (!file->ReadAt(offset - before.size(), found) || found != before) return nullptr;
+    return file;
+}
+
+void FileSystem::WritePatch(PatchableFile& file, const std::string& path, std::uint64_t offset,
+                            std::string_view data) {
+    if (!file.WriteAt(offset, data) || !file.Sync()) throw EWriteError(path, file.FailureReason());
 }
 
 std::unique_ptr<PatchableFile> FileSystem::OpenForPatch(const std::string&) {

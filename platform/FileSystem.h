@@ -121,6 +121,17 @@ public:
     // file), and keeps its size. Built from OpenForPatch, so a test double sees each step.
     bool PatchContents(const std::string& path, std::uint64_t size, std::uint64_t offset,
                        std::string_view before, std::string_view data);
+    // PatchContents in two halves, so that the write can wait for the disk on another
+    // thread: the checks (the file opened and held, found as PatchContents needs it for
+    // dataSize bytes at offset; null, with nothing written, when it is not so), then
+    // WritePatch on the file they return, on any thread, once.
+    std::unique_ptr<PatchableFile> OpenPatchTarget(const std::string& path, std::uint64_t size,
+                                                   std::uint64_t offset, std::string_view before,
+                                                   std::size_t dataSize);
+    // The write and the data sync of PatchContents, failing as there (EWriteError with
+    // path and the system's reason); the file is let go only when file is destroyed.
+    static void WritePatch(PatchableFile& file, const std::string& path, std::uint64_t offset,
+                           std::string_view data);
     // Opens an existing regular file for PatchContents without following a link; null
     // when it is missing, not a regular file, locked or cannot be opened for writing,
     // and always null for a file system that does not patch (the default).

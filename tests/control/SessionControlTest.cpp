@@ -97,7 +97,11 @@ protected:
         EXPECT_TRUE(control_.ActionQuit()->isEnabled());
     }
 
-    std::vector<TSession> Stored() const { return DecodeSessions(dir_.Read("Alpha.velp")); }
+    // The file once the autosave's write behind is done.
+    std::vector<TSession> Stored() {
+        control_.List().FinishBackgroundSave();
+        return DecodeSessions(dir_.Read("Alpha.velp"));
+    }
 
     test::TempDir dir_;
     test::FaultyFileSystem fs_;

@@ -1,5 +1,6 @@
 // Kills during saves in place: a child saves the running session's length of a
-// 1,000,000-session project over and over and is killed at some point of a save; the
+// 1,000,000-session project over and over (every other child on the list's writer
+// thread, as the autosave does) and is killed at some point of a save; the
 // file must hold every other byte as before and a length that one save wrote whole.
 #include <signal.h>
 #include <sys/wait.h>
@@ -48,12 +49,18 @@ double Pattern(std::uint8_t n) {
     return std::bit_cast<double>(std::uint64_t{n} * 0x0101010101010101ull);
 }
 
-// The child: saves lengths 1, 2, ... in place, saying after each that it returned.
-[[noreturn]] void SaveUntilKilled(SessionList& list, int told) {
+// The child: saves lengths 1, 2, ... in place, saying after each that it returned;
+// behind, each written by the list's writer thread (an autosave's) and waited for.
+[[noreturn]] void SaveUntilKilled(SessionList& list, int told, bool behind) {
     for (int n = 1; n <= kLastPattern; ++n) {
         list.SetSessionLength(kRunning, Pattern(static_cast<std::uint8_t>(n)));
         try {
-            list.SaveProject();
+            if (behind) {
+                list.SaveProjectInBackground();
+                list.FinishBackgroundSave();
+            } else {
+                list.SaveProject();
+            }
         } catch (...) {
             _exit(3);
         }
@@ -86,7 +93,7 @@ TEST(InPlaceSaveKillTest, AKillDuringASaveInPlaceNeverDamagesTheFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(told[0]);
-            SaveUntilKilled(list, told[1]);
+            SaveUntilKilled(list, told[1], kill % 2 == 1);
         }
         ::close(told[1]);
         // Some saves returned, then the kill lands wherever the child has got to.

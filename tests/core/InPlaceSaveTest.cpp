@@ -17,6 +17,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/FaultInjectionFileSystem.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/ManualWriteQueue.h"
 #include "tests/support/TempDir.h"
 
 namespace vel {
@@ -54,6 +55,7 @@ protected:
     test::TempDir dir_;
     FaultInjectionFileSystem fs_{DefaultFileSystem()};
     test::FakeClock clock_;
+    test::ManualWriteQueue queue_;  // for the writes behind, where a test sets it
     SessionList list_{fs_, clock_, dir_.Path()};
 };
 
@@ -358,11 +360,206 @@ TEST_F(InPlaceSaveTest, TheClocksSavesAfterBeginWriteTheLengthInPlace) {
         SCOPED_TRACE(s.what);
         fs_.Events.clear();
         s.act();
+        list_.FinishBackgroundSave();  // the autosave's write goes on behind
         EXPECT_EQ(fs_.Events, inPlace);
         EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(Listed()));
     }
     ASSERT_EQ(list_.SessionCount(), 4);
     EXPECT_NEAR(list_.Sessions()[3].SessionLength * 86400, 65.0, 1e-3);
+}
+
+// The autosave's write in place goes on behind, on a queue the test runs by hand.
+class BackgroundSaveTest : public InPlaceSaveTest {
+protected:
+    void SetUp() override { list_.SetWriteQueue(queue_); }
+
+    // A session begun after kThree's (index 3, its length at 56), then a tick a minute
+    // on: its autosave is handed over.
+    void AutosaveHandedOver() {
+        Open(kThree);
+        counter_.Begin();
+        clock_.AdvanceSeconds(61);
+        fs_.Events.clear();
+        counter_.Tick();
+    }
+
+    test::RecordingTimer timer_;
+    SessionCounter counter_{list_, clock_, timer_};
+};
+
+TEST_F(BackgroundSaveTest, TheAutosaveChecksTheFileAtOnceAndWritesItBehind) {
+    AutosaveHandedOver();
+    EXPECT_TRUE(fs_.Events.empty());
+    EXPECT_EQ(queue_.Pending(), 1u);
+    EXPECT_EQ(list_.LastSaveSteady(), clock_.Steady());
+    EXPECT_EQ(DecodeSessions(dir_.Read("Work.velp")).at(3).SessionLength, 0);
+
+    queue_.RunAll();
+    EXPECT_EQ(fs_.Events,
+              (std::vector<std::string>{"patch " + File() + " 56 8", "datasync " + File()}));
+    EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(Listed()));
+}
+
+TEST_F(BackgroundSaveTest, EverySaveAndLoadWaitsForTheWriteBehindFirst) {
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> ownSteps;  // after the write behind
+    } cases[] = {
+        {"a save, as the close's",
+         [this] {
+             clock_.AdvanceSeconds(1);
+             counter_.Tick();
+             list_.SaveProject();
+         },
+         {"patch", "datasync"}},
+        {"a pause", [this] { counter_.Pause(); }, {"patch", "datasync"}},
+        {"the end", [this] { counter_.End(); }, {"sync", "replace", "syncdir"}},
+        {"the next autosave",
+         [this] {
+             clock_.AdvanceSeconds(61);
+             counter_.Tick();
+         },
+         {}},
+        {"a load", [this] { list_.LoadProject("Work"); }, {}},
+        {"closing the project", [this] { list_.LoadProject(""); }, {}},
+        {"clearing the list", [this] { list_.Clear(); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AutosaveHandedOver();
+        c.act();
+        std::vector<std::string> expected = {"patch", "datasync"};
+        expected.insert(expected.end(), c.ownSteps.begin(), c.ownSteps.end());
+        EXPECT_EQ(Steps(fs_), expected);
+        // Only the next autosave leaves one of its own behind.
+        queue_.RunAll();
+        if (list_.SessionCount() > 0) EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(Listed()));
+    }
+}
+
+TEST_F(BackgroundSaveTest, APowerCutAtEachStepLeavesTheOldLengthOrTheNewNeverAMix) {
+    // As the save in place above: the length ends at the first sector's edge.
+    std::vector<TSession> sessions;
+    for (int i = 0; i < 64; ++i) sessions.push_back({45000.0 + i, 0.001 * (i + 1)});
+    constexpr int kIndex = 31;
+    constexpr std::size_t kOffset = kIndex * kRecordSize + 8;
+    const std::string before = RecordBytes(sessions);
+    const std::string oldBytes = before.substr(kOffset, 8);
+    const std::string newBytes = LengthBytes(0.125);
+
+    for (const UnsyncedPatch atCut :
+         {UnsyncedPatch::Lost, UnsyncedPatch::Kept, UnsyncedPatch::FirstSectorKept}) {
+        for (int step = 1; step <= 5; ++step) {  // 1, 2 here; 3, 4 behind; 5 none
+            SCOPED_TRACE("cut mode " + std::to_string(static_cast<int>(atCut)) + ", step " +
+                         std::to_string(step));
+            Open(sessions);
+            const SteadyTime savedAt = list_.LastSaveSteady();
+            fs_.PatchAtCut = atCut;
+            fs_.CutBeforePatchStep = step <= 4 ? step : 0;
+            clock_.AdvanceSeconds(61);
+            list_.SetSessionLength(kIndex, 0.125);
+            bool cutHere = false;
+            bool cutBehind = false;
+            try {
+                list_.SaveProjectInBackground();
+            } catch (const FaultInjectionFileSystem::PowerCut&) {
+                cutHere = true;
+            }
+            EXPECT_EQ(queue_.Pending(), cutHere ? 0u : 1u);
+            try {
+                list_.FinishBackgroundSave();
+            } catch (const FaultInjectionFileSystem::PowerCut&) {
+                cutBehind = true;
+            }
+            EXPECT_EQ(cutHere, step <= 2);
+            EXPECT_EQ(cutBehind, step == 3 || step == 4);
+            if (step == 5) fs_.DropUnsyncedData();
+            EXPECT_EQ(list_.LastSaveSteady() == savedAt, step <= 4)
+                << "stamped only by a save that reached the disk";
+
+            const std::string after = dir_.Read("Work.velp");
+            ASSERT_EQ(after.size(), before.size());
+            EXPECT_EQ(after.substr(0, kOffset), before.substr(0, kOffset));
+            EXPECT_EQ(after.substr(kOffset + 8), before.substr(kOffset + 8));
+            const std::string found = after.substr(kOffset, 8);
+            if (step <= 3) EXPECT_EQ(found, oldBytes);
+            if (step == 4) EXPECT_EQ(found, atCut == UnsyncedPatch::Lost ? oldBytes : newBytes);
+            if (step == 5) EXPECT_EQ(found, newBytes);
+
+            // After a cut the next save writes the file whole.
+            fs_.Events.clear();
+            list_.SaveProject();
+            if (step <= 4) {
+                EXPECT_EQ(Steps(fs_), (std::vector<std::string>{"sync", "replace", "syncdir"}));
+            }
+            EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(Listed()));
+        }
+    }
+}
+
+TEST_F(BackgroundSaveTest, AFailedWriteBehindIsToldByTheNextTickAndTheSaveAfterIsWhole) {
+    FailingPatches failing(fs_);
+    SessionList list(failing, clock_, dir_.Path());
+    test::ManualWriteQueue queue;
+    list.SetWriteQueue(queue);
+    SessionCounter counter(list, clock_, timer_);
+    dir_.Write("Work.velp", RecordBytes(kThree));
+    list.LoadProject("Work");
+    counter.Begin();
+    const SteadyTime begun = list.LastSaveSteady();
+    clock_.AdvanceSeconds(61);
+    failing.FailSync = true;
+    counter.Tick();
+    EXPECT_FALSE(list.BackgroundSaveFailed());
+    queue.RunAll();
+    EXPECT_TRUE(list.BackgroundSaveFailed());
+
+    // The next tick tells it, with the file named, whether or not a save is due.
+    clock_.AdvanceSeconds(1);
+    try {
+        counter.Tick();
+        ADD_FAILURE() << "no error";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Detail(), File());
+    }
+    EXPECT_FALSE(list.BackgroundSaveFailed());
+    EXPECT_EQ(list.LastSaveSteady(), begun);
+
+    // The stamps are back, so the tick after saves at once, whole.
+    failing.FailSync = false;
+    fs_.Events.clear();
+    clock_.AdvanceSeconds(1);
+    counter.Tick();
+    EXPECT_EQ(queue.Pending(), 0u);
+    EXPECT_EQ(Steps(fs_), (std::vector<std::string>{"sync", "replace", "syncdir"}));
+    EXPECT_EQ(DecodeSessions(dir_.Read("Work.velp")).at(3).SessionLength,
+              list.Sessions()[3].SessionLength);
+    EXPECT_EQ(list.LastSaveSteady(), clock_.Steady());
+}
+
+// The list's own writer: a thread of its own, whose failure comes back to the list.
+TEST(BackgroundSaveThreadTest, TheListsOwnWriterWritesBehindAndBringsBackItsFailure) {
+    for (const bool failSync : {false, true}) {
+        SCOPED_TRACE(failSync ? "the sync fails" : "written");
+        test::TempDir dir;
+        dir.Write("Work.velp", RecordBytes(kThree));
+        FailingPatches fs(DefaultFileSystem());
+        test::FakeClock clock;
+        SessionList list(fs, clock, dir.Path());
+        list.LoadProject("Work");
+        list.SetSessionLength(1, 0.5);
+        fs.FailSync = failSync;
+        list.SaveProjectInBackground();
+        if (failSync) {
+            EXPECT_THROW(list.FinishBackgroundSave(), EWriteError);
+        } else {
+            list.FinishBackgroundSave();
+        }
+        fs.FailSync = false;
+        list.SaveProject();
+        EXPECT_EQ(DecodeSessions(dir.Read("Work.velp")).at(1).SessionLength, 0.5);
+    }
 }
 
 }  // namespace

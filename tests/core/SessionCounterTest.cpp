@@ -33,7 +33,11 @@ protected:
         view_.Calls.clear();
     }
 
-    std::vector<TSession> Stored() const { return DecodeSessions(dir_.Read("Work.velp")); }
+    // The file once the autosave's write behind is done.
+    std::vector<TSession> Stored() {
+        list_.FinishBackgroundSave();
+        return DecodeSessions(dir_.Read("Work.velp"));
+    }
     double Length(int index) const { return list_.Sessions()[index].SessionLength; }
     double RunningLength() const { return Length(counter_.CurrentIndex()); }
 

@@ -68,6 +68,8 @@ void MainFormTest::WriteProject(const std::string& name,
 }
 
 std::vector<TSession> MainFormTest::ReadProject(const std::string& name) const {
+    // Once the autosave's write behind is done.
+    if (form) form->Control().List().FinishBackgroundSave();
     return DecodeSessions(dir.Read(name + ".velp"));
 }
 

@@ -52,7 +52,11 @@ MirroredFileSystem::MirroredFileSystem(FileSystem& inner, std::string appDir)
     : ForwardingFileSystem(inner), appDir_(std::move(appDir)) {}
 
 void MirroredFileSystem::SetCopy(std::unique_ptr<SharedCopy> copy) {
-    std::swap(copy_, copy);
+    {
+        const std::lock_guard<std::mutex> lock(copyMutex_);
+        std::swap(copy_, copy);
+    }
+    // The copy replaced ends here, outside the lock: no note waits for its end.
 }
 
 std::string MirroredFileSystem::LocalName(const std::string& path) const {
@@ -63,6 +67,7 @@ std::string MirroredFileSystem::LocalName(const std::string& path) const {
 }
 
 void MirroredFileSystem::Saved(const std::string& name) {
+    const std::lock_guard<std::mutex> lock(copyMutex_);
     if (copy_ && !name.empty()) copy_->FileSaved(name);
 }
 

@@ -6,6 +6,7 @@
 // layer.
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/ForwardingFileSystem.h"
@@ -24,7 +25,8 @@ public:
     const std::string& AppDir() const { return appDir_; }
 
     bool RenameReplacing(const std::string& from, const std::string& to) override;
-    // The copy follows a patch once its bytes are on the disk and the file is let go.
+    // The copy follows a patch once its bytes are on the disk and the file is let go,
+    // which may be on the thread that writes the autosave behind.
     std::unique_ptr<PatchableFile> OpenForPatch(const std::string& path) override;
     bool RemoveFile(const std::string& path) override;
     bool RenameNoReplace(const std::string& from, const std::string& to) override;
@@ -35,6 +37,9 @@ private:
     void Saved(const std::string& name);
 
     const std::string appDir_;
+    // Set on the GUI thread; a patch's note may come from the writer thread, so the
+    // copy is swapped and told under the lock.
+    std::mutex copyMutex_;
     std::unique_ptr<SharedCopy> copy_;
 };
 

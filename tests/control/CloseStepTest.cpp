@@ -136,6 +136,7 @@ TEST_F(CloseStepTest, AFailedSettingsWriteLeavesTheListAndTheClockWhole) {
     fs_.FailCreates = false;
     clock_.AdvanceSeconds(70);
     control_.TimerTimer();
+    control_.List().FinishBackgroundSave();  // the autosave's write goes on behind
     const std::vector<TSession> stored = DecodeSessions(dir_.Read("Alpha.velp"));
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_NEAR(stored[1].SessionLength, 80 * kOneSecond, kOneMillisecond);

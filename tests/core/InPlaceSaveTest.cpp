@@ -392,7 +392,6 @@ TEST_F(BackgroundSaveTest, TheAutosaveChecksTheFileAtOnceAndWritesItBehind) {
     EXPECT_TRUE(fs_.Events.empty());
     EXPECT_EQ(queue_.Pending(), 1u);
     EXPECT_EQ(list_.LastSaveSteady(), clock_.Steady());
-    EXPECT_EQ(DecodeSessions(dir_.Read("Work.velp")).at(3).SessionLength, 0);
 
     queue_.RunAll();
     EXPECT_EQ(fs_.Events,

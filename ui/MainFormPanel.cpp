@@ -4,7 +4,6 @@
 
 #include "core/DurationText.h"
 #include "ui/StatusPanelView.h"
-#include "ui/plain/RtfReader.h"
 
 namespace vel {
 
@@ -42,7 +41,7 @@ const std::string& MainFormPanel::Rtf() const {
 void MainFormPanel::Changed(bool visible) {
     rtfStale_ = true;
     if (visible)
-        view_->Show(ReadRtf(Rtf()));
+        view_->Show(StatusPanelParagraphs(Values()));
     else
         shownStale_ = true;
 }
@@ -50,7 +49,7 @@ void MainFormPanel::Changed(bool visible) {
 void MainFormPanel::CatchUp() {
     if (!shownStale_) return;
     shownStale_ = false;
-    view_->Show(ReadRtf(Rtf()));
+    view_->Show(StatusPanelParagraphs(Values()));
 }
 
 }  // namespace vel

@@ -34,4 +34,15 @@ std::string StatusPanelRtf(const StatusPanelValues& values) {
     return rtf;
 }
 
+std::vector<RtfParagraph> StatusPanelParagraphs(const StatusPanelValues& values) {
+    const auto labelled = [](const char* label, const std::string& value) {
+        RtfParagraph paragraph{{std::string(label) + ": ", false}};
+        if (!value.empty()) paragraph.push_back({value, true});
+        return paragraph;
+    };
+    return {labelled("Project", values.Project), labelled("Project total work time", values.Total),
+            labelled("Current session begin", values.Begin),
+            labelled("Current session length", values.Length)};
+}
+
 }  // namespace vel

@@ -54,6 +54,24 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// What a tick shows is what the text reads as, for any value.
+TEST(StatusPanelParagraphsTest, AreWhatTheRichTextReadsAs) {
+    const StatusPanelValues cases[] = {
+        {},
+        {"Alpha", "1h 2m 3s", "2025-12-09 12:00:00", "0h 0m 3s"},
+        {"a\\b0{x}", "0h 0m 0s", "", ""},
+        {" spaced ", "  ", "", "0h 0m 1s"},
+        {"\\u8364? \\'e9 \\par", "", "", ""},
+        {"Caf\xc3\xa9 \xe2\x8c\x9a", "9999h 59m 59s", "", ""},
+        {"tab\there", "", "", ""},
+        {"}{", "", "", ""},
+    };
+    for (const StatusPanelValues& values : cases) {
+        SCOPED_TRACE(values.Project);
+        EXPECT_EQ(StatusPanelParagraphs(values), ReadRtf(StatusPanelRtf(values)));
+    }
+}
+
 TEST(EscapeRtfTest, EscapesOnlyBackslashAndBraces) {
     EXPECT_EQ(EscapeRtf("plain text 100% ok"), "plain text 100% ok");
     EXPECT_EQ(EscapeRtf("\\{}"), "\\\\\\{\\}");

@@ -25,6 +25,16 @@ public:
         (void)rang;
         return false;
     }
+    // Calls rang once, from the event loop, when the idle time grows to seconds,
+    // where the desktop tells of it unasked (an alarm at that value of the idle
+    // counter); it rings only when the idle time passes seconds after this call. A
+    // later call replaces the watch, an empty rang ends it. False when this source
+    // cannot ring: the idle time is then asked when an absence could have begun.
+    virtual bool WatchForIdle(double seconds, std::function<void()> rang) {
+        (void)seconds;
+        (void)rang;
+        return false;
+    }
 };
 
 // One stretch away, in steady-clock seconds.
@@ -45,9 +55,10 @@ public:
     // Ends the source's watch, so that it never rings into a detector that is gone.
     ~AwayDetector();
 
-    // Called when the idle source rang at the user's return, before the detector has
-    // looked: the caller then observes at once instead of at the next tick.
-    void SetReturnHandler(std::function<void()> handler) { onReturn_ = std::move(handler); }
+    // Called when the idle source rang (the user's return, or the idle time reaching
+    // the threshold), before the detector has looked: the caller then observes at
+    // once instead of at the next tick.
+    void SetRingHandler(std::function<void()> handler) { onRing_ = std::move(handler); }
 
     // An absence counts when it lasts strictly more than seconds; off: none counts.
     // An absence already waiting stays.
@@ -65,8 +76,9 @@ public:
 
     // A tick at steady time now while counting. The idle time is asked only when
     // an absence could have grown past the threshold since it was last asked, and
-    // while one is open at every tick, or, with a source that rings at the user's
-    // return, only after it rang or the clock jumped. True when an absence of more than the
+    // while one is open at every tick; with a source that rings, only after it rang
+    // (the idle time reached the threshold, or the user came back), at the first tick
+    // of a counting stretch, or when the clock jumped. True when an absence of more than the
     // threshold ended at this tick; it then waits, after any that wait already.
     // A sleep is a growth of asleep between two ticks, not a long gap between them: a
     // process stopped and continued, or a tick that came late, is no sleep.
@@ -82,15 +94,18 @@ public:
 
     // The absence still going on, if the idle time shows one.
     std::optional<double> OpenSince() const { return openSince_; }
-    // When an absence could next have grown past the threshold, if nothing is open:
-    // a caller that ticks seldom looks then, or an absence only a little longer than
-    // the threshold could end unseen between two looks.
+    // When an absence could next have grown past the threshold, if nothing is open
+    // and no alarm will ring then: a caller that ticks seldom looks then, or an
+    // absence only a little longer than the threshold could end unseen between two looks.
     std::optional<double> NextLook() const {
         if (!observing_ || !enabled_ || !idle_ || openSince_) return std::nullopt;
+        if (idleWatching_ && !idleRang_) return std::nullopt;
         return nextQuery_;
     }
     // The idle source rings at the end of the open absence: it need not be asked.
     bool WatchingForReturn() const { return watching_; }
+    // The idle source rings when the idle time reaches the threshold: no look is due.
+    bool WatchingForIdle() const { return idleWatching_; }
     int IdleQueries() const { return idleQueries_; }
 
 private:
@@ -99,6 +114,10 @@ private:
     // An absence opened, or a look found it still open: the source rings at the next input.
     void WatchForReturn();
     void StopWatching();
+    // A look found nobody away, idle seconds since the last input: the source rings
+    // when an absence could begin, if the idle counter is safely short of it.
+    void WatchForIdle(double idle);
+    void StopWatchingIdle();
 
     IdleSource* idle_;
     bool enabled_ = true;
@@ -127,10 +146,14 @@ private:
             return *this;
         }
     };
-    OwnFlag watching_;     // the source rings at the return
-    bool rang_ = false;    // and has rung since the last look
-    bool canRing_ = true;  // until the source says it cannot
-    std::function<void()> onReturn_;
+    OwnFlag watching_;         // the source rings at the return
+    bool rang_ = false;        // and has rung since the last look
+    bool canRing_ = true;      // until the source says it cannot
+    OwnFlag idleWatching_;     // the source rings at the threshold's idle time
+    bool idleRang_ = false;    // and has rung since the last look
+    bool canRingIdle_ = true;  // until the source says it cannot
+    bool lookFirst_ = false;   // a new stretch: look at once, so that the alarm can be set
+    std::function<void()> onRing_;
 };
 
 }  // namespace vel

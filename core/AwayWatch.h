@@ -44,9 +44,10 @@ public:
     void Answer(AwayChoice choice);
 
     const AwayDetector& Detector() const { return detector_; }
-    // Called when the idle source rang at the user's return: tick now, not a second later.
-    void SetReturnHandler(std::function<void()> handler) {
-        detector_.SetReturnHandler(std::move(handler));
+    // Called when the idle source rang (the return, the idle time at the threshold):
+    // tick now, not at the next tick.
+    void SetRingHandler(std::function<void()> handler) {
+        detector_.SetRingHandler(std::move(handler));
     }
 
 private:

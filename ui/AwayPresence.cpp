@@ -28,9 +28,10 @@ AwayPresence::AwayPresence(TMainForm& window, const Clock& clock, FileSystem& fi
     watch_.SetOptions(options_.AskWhenAway, options_.AwayMinutes);
     // After the window's own handler: the clock has ticked when this looks.
     ConnectGuarded(window.Timer(), &QTimer::timeout, &window, [this] { Tick(); });
-    // The idle source rang at the return: look at once, from the event loop, so the
-    // box comes up without waiting for the next tick.
-    watch_.SetReturnHandler([this] { QTimer::singleShot(0, this, [this] { Tick(); }); });
+    // The idle source rang (the return, or the idle time at the threshold): look at
+    // once, from the event loop, so the box comes up without waiting for the next
+    // tick, and a hidden clock need not wake to look whether an absence began.
+    watch_.SetRingHandler([this] { QTimer::singleShot(0, this, [this] { Tick(); }); });
     // Woken from a sleep: look now, not at the hidden clock's next tick.
     resume_ = MakeResumeWatch([this] { QTimer::singleShot(0, this, [this] { Tick(); }); });
     ConnectGuarded(box_.data(), &AwayBox::answered, &window,
@@ -52,8 +53,9 @@ void AwayPresence::Tick() {
     const bool ended = watch_.Tick();
     // Connected once a session counts: a start that never counts asks no bus.
     if (watch_.Detector().Observing()) resume_->Listen();
-    // The hidden window's clock looks when an absence could begin, and every 10 seconds
-    // at an absence whose end no alarm will tell, even with nothing else due.
+    // The hidden window's clock looks when an absence could begin (unless an alarm
+    // rings then), and every 10 seconds at an absence whose end no alarm will tell,
+    // even with nothing else due.
     const AwayDetector& detector = watch_.Detector();
     std::optional<std::chrono::milliseconds> within;
     if (detector.OpenSince() && !detector.WatchingForReturn())

@@ -1,6 +1,7 @@
 // The X server's idle time through its screen-saver extension, on Qt's own
-// connection, and its return through an alarm on the SYNC extension's IDLETIME
-// counter; without X11, the session bus where there is one.
+// connection, and alarms on the SYNC extension's IDLETIME counter: the return (the
+// counter falls) and the threshold (it rises through the threshold's value);
+// without X11, the session bus where there is one.
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -31,7 +32,8 @@ class X11IdleSource final : public IdleSource, public QAbstractNativeEventFilter
 public:
     explicit X11IdleSource(Display* display) : display_(display) {}
     ~X11IdleSource() override {
-        DropAlarm();
+        Drop(return_);
+        Drop(idle_);
         if (filtering_ && QCoreApplication::instance()) {
             QCoreApplication::instance()->removeNativeEventFilter(this);
         }
@@ -52,47 +54,35 @@ public:
     }
 
     bool WatchForReturn(std::function<void()> rang) override {
-        if (!FindIdleCounter()) return false;
-        DropAlarm();
-        rang_ = std::move(rang);
-        if (!rang_) {
-            XFlush(display_);
-            return true;
-        }
-        XSyncAlarmAttributes attributes{};
-        attributes.trigger.counter = idleCounter_;
-        attributes.trigger.value_type = XSyncAbsolute;
-        attributes.trigger.test_type = XSyncNegativeTransition;
-        XSyncIntToValue(&attributes.trigger.wait_value, kReturnBelowMs);
-        XSyncIntToValue(&attributes.delta, 0);
-        attributes.events = True;
-        alarm_ = XSyncCreateAlarm(display_,
-                                  XSyncCACounter | XSyncCAValueType | XSyncCATestType |
-                                      XSyncCAValue | XSyncCADelta | XSyncCAEvents,
-                                  &attributes);
-        // Sent now: nothing else may go out on this connection for a while.
-        XFlush(display_);
-        if (alarm_ == None) return false;
-        if (!filtering_) {
-            QCoreApplication::instance()->installNativeEventFilter(this);
-            filtering_ = true;
-        }
-        return true;
+        return Watch(return_, XSyncNegativeTransition, kReturnBelowMs, std::move(rang));
     }
 
-    // Qt reads the connection's events; the alarm's arrives here before Qt looks at it.
+    bool WatchForIdle(double seconds, std::function<void()> rang) override {
+        const double ms = seconds * 1000;
+        // The alarm's value is a 32-bit count of milliseconds.
+        if (rang && (ms < 1 || ms > INT32_MAX)) return false;
+        const int value = rang ? static_cast<int>(ms) : 0;
+        return Watch(idle_, XSyncPositiveTransition, value, std::move(rang));
+    }
+
+    // Qt reads the connection's events; the alarms' arrive here before Qt looks at them.
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (alarm_ == None || type != "xcb_generic_event_t") return false;
+        if ((return_.Id == None && idle_.Id == None) || type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7F) != syncEventBase_ + XSyncAlarmNotify) return false;
         // The alarm's id follows the type, detail and sequence number on the wire.
-        std::uint32_t alarm = 0;
-        std::memcpy(&alarm, reinterpret_cast<const char*>(event) + 4, sizeof alarm);
-        if (alarm != alarm_) return false;
-        DropAlarm();
+        std::uint32_t id = 0;
+        std::memcpy(&id, reinterpret_cast<const char*>(event) + 4, sizeof id);
+        Alarm* alarm = id == return_.Id ? &return_ : id == idle_.Id ? &idle_ : nullptr;
+        if (!alarm) return false;
+        // The state follows the two values and the time: an alarm being destroyed says so too.
+        if (static_cast<std::uint8_t>(reinterpret_cast<const char*>(event)[28]) ==
+            XSyncAlarmDestroyed)
+            return true;
+        Drop(*alarm);
         XFlush(display_);
-        std::function<void()> rang = std::move(rang_);
-        rang_ = nullptr;
+        std::function<void()> rang = std::move(alarm->Rang);
+        alarm->Rang = nullptr;
         if (rang) rang();
         return true;
     }
@@ -117,10 +107,49 @@ private:
         return idleCounter_ != None;
     }
 
-    void DropAlarm() {
-        if (alarm_ == None) return;
-        XSyncDestroyAlarm(display_, alarm_);
-        alarm_ = None;
+    struct Alarm {
+        XSyncAlarm Id = None;
+        std::function<void()> Rang;
+    };
+
+    // Replaces the alarm with one that rings when the idle counter crosses ms in the
+    // test's direction; an empty rang only ends it.
+    bool Watch(Alarm& alarm, XSyncTestType test, int ms, std::function<void()> rang) {
+        if (!FindIdleCounter()) return false;
+        Drop(alarm);
+        alarm.Rang = std::move(rang);
+        if (!alarm.Rang) {
+            XFlush(display_);
+            return true;
+        }
+        XSyncAlarmAttributes attributes{};
+        attributes.trigger.counter = idleCounter_;
+        attributes.trigger.value_type = XSyncAbsolute;
+        attributes.trigger.test_type = test;
+        XSyncIntToValue(&attributes.trigger.wait_value, ms);
+        XSyncIntToValue(&attributes.delta, 0);
+        attributes.events = True;
+        alarm.Id = XSyncCreateAlarm(display_,
+                                    XSyncCACounter | XSyncCAValueType | XSyncCATestType |
+                                        XSyncCAValue | XSyncCADelta | XSyncCAEvents,
+                                    &attributes);
+        // Sent now: nothing else may go out on this connection for a while.
+        XFlush(display_);
+        if (alarm.Id == None) {
+            alarm.Rang = nullptr;
+            return false;
+        }
+        if (!filtering_) {
+            QCoreApplication::instance()->installNativeEventFilter(this);
+            filtering_ = true;
+        }
+        return true;
+    }
+
+    void Drop(Alarm& alarm) {
+        if (alarm.Id == None) return;
+        XSyncDestroyAlarm(display_, alarm.Id);
+        alarm.Id = None;
     }
 
     Display* display_;
@@ -129,9 +158,9 @@ private:
     bool syncChecked_ = false;
     int syncEventBase_ = 0;
     XSyncCounter idleCounter_ = None;
-    XSyncAlarm alarm_ = None;
+    Alarm return_;  // at the first input
+    Alarm idle_;    // at the threshold's idle time
     bool filtering_ = false;
-    std::function<void()> rang_;
 };
 
 }  // namespace

@@ -33,6 +33,14 @@ public:
     double WatchedAt = 0;
     int Watches = 0;
 
+    // Rings when the idle time rises through a value, as the X server's alarm with a
+    // positive transition does: not when the idle time is past it already.
+    bool RingsAtIdle = false;
+    std::function<void()> IdleRang;
+    double IdleAt = 0;
+    bool IdleBelow = false;  // the idle time has been under IdleAt since the watch began
+    int IdleWatches = 0;
+
     bool WatchForReturn(std::function<void()> rang) override {
         if (!Rings) return false;
         Rang = std::move(rang);
@@ -40,9 +48,27 @@ public:
         if (Rang) ++Watches;
         return true;
     }
-    // The input at or before now that the watch rings for, if it has not rung yet.
-    void RingIfInput() {
-        if (!Rang || (GoneFrom && Now >= *GoneFrom)) return;
+    bool WatchForIdle(double seconds, std::function<void()> rang) override {
+        if (!RingsAtIdle) return false;
+        IdleRang = std::move(rang);
+        IdleAt = seconds;
+        IdleBelow = Idle() < seconds;
+        if (IdleRang) ++IdleWatches;
+        return true;
+    }
+    // The watches that ring for what happened up to now.
+    void RingIfDue() {
+        if (GoneFrom && Now >= *GoneFrom) return;
+        if (IdleRang) {
+            if (Idle() < IdleAt) {
+                IdleBelow = true;
+            } else if (IdleBelow) {
+                std::function<void()> rang = std::move(IdleRang);
+                IdleRang = nullptr;
+                rang();
+            }
+        }
+        if (!Rang) return;
         for (double at : Inputs) {
             if (at > WatchedAt && at <= Now) {
                 std::function<void()> rang = std::move(Rang);
@@ -55,6 +81,11 @@ public:
 
     std::optional<double> IdleSeconds() override {
         if (GoneFrom && Now >= *GoneFrom) return std::nullopt;
+        return Idle();
+    }
+
+private:
+    double Idle() const {
         double last = -1e9;
         for (double at : Inputs)
             if (at <= Now) last = std::max(last, at);
@@ -99,10 +130,15 @@ void PrintTo(const AwayCase& c, std::ostream* os) {
     *os << c.Name;
 }
 
+// How the idle source tells of changes unasked.
+enum class Ringing { None, AtReturn, AtReturnAndThreshold };
+
 // Counting begins at 0 with a click; a tick every second, none while asleep or held.
-std::vector<Absence> RunCase(const AwayCase& c, int* queries = nullptr, bool rings = false) {
+std::vector<Absence> RunCase(const AwayCase& c, int* queries = nullptr,
+                             Ringing rings = Ringing::None) {
     ScriptedIdle idle;
-    idle.Rings = rings;
+    idle.Rings = rings != Ringing::None;
+    idle.RingsAtIdle = rings == Ringing::AtReturnAndThreshold;
     idle.Inputs = Join({0}, c.Inputs);
     idle.Sleeps = c.Sleeps;
     idle.CountsSleep = c.CountsSleep;
@@ -125,7 +161,7 @@ std::vector<Absence> RunCase(const AwayCase& c, int* queries = nullptr, bool rin
         }
         if (skip) continue;
         idle.Now = t;
-        idle.RingIfInput();
+        idle.RingIfDue();
         detector.Observe(t, asleep);
     }
     std::vector<Absence> found;
@@ -278,30 +314,36 @@ INSTANTIATE_TEST_SUITE_P(Table, AwayDetectorCases, testing::ValuesIn(kCases),
                          });
 
 // With a source that rings at the return, an open absence is not asked about at each
-// tick, and every absence keeps its exact bounds.
-TEST_P(AwayDetectorCases, FindsTheSameAbsencesWhenTheSourceRingsAtTheReturn) {
+// tick; with one that rings at the threshold too, neither is a quiet stretch; and
+// every absence keeps its exact bounds.
+TEST_P(AwayDetectorCases, FindsTheSameAbsencesWhenTheSourceRings) {
     const AwayCase& c = GetParam();
-    int polled = 0, rung = 0;
+    int polled = 0;
     RunCase(c, &polled);
-    const std::vector<Absence> found = RunCase(c, &rung, true);
-    if (c.IdleGoneFrom) {
-        // Not asked while away, it is not seen to go: the absence stays open.
-        EXPECT_TRUE(found.empty()) << c.Name;
-        return;
+    for (Ringing rings : {Ringing::AtReturn, Ringing::AtReturnAndThreshold}) {
+        const char* how =
+            rings == Ringing::AtReturn ? " (at the return)" : " (and at the threshold)";
+        int rung = 0;
+        const std::vector<Absence> found = RunCase(c, &rung, rings);
+        if (c.IdleGoneFrom) {
+            // Not asked while away, it is not seen to go: the absence stays open.
+            EXPECT_TRUE(found.empty()) << c.Name << how;
+            continue;
+        }
+        ASSERT_EQ(found.size(), c.Expected.size()) << c.Name << how;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_DOUBLE_EQ(found[i].Start, c.Expected[i].Start) << c.Name << how << " #" << i;
+            EXPECT_DOUBLE_EQ(found[i].End, c.Expected[i].End) << c.Name << how << " #" << i;
+        }
+        EXPECT_LE(rung, polled) << c.Name << how;
     }
-    ASSERT_EQ(found.size(), c.Expected.size()) << c.Name;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        EXPECT_DOUBLE_EQ(found[i].Start, c.Expected[i].Start) << c.Name << " #" << i;
-        EXPECT_DOUBLE_EQ(found[i].End, c.Expected[i].End) << c.Name << " #" << i;
-    }
-    EXPECT_LE(rung, polled) << c.Name;
 }
 
 TEST(AwayDetector, WithARingingSourceAnOpenAbsenceCostsNoQuestionUntilTheReturn) {
     const AwayCase& c = kCases[1];  // idle twenty minutes: away from 100 to 1300
     int polled = 0, rung = 0;
     RunCase(c, &polled);
-    RunCase(c, &rung, true);
+    RunCase(c, &rung, Ringing::AtReturn);
     EXPECT_GT(polled, 500);  // every tick of the absence asks
     EXPECT_LE(rung, 10);
 
@@ -327,9 +369,9 @@ TEST(AwayDetector, WithARingingSourceAnOpenAbsenceCostsNoQuestionUntilTheReturn)
     }
     EXPECT_EQ(detector.IdleQueries(), asked) << "no question while the watch waits";
     int handled = 0;
-    detector.SetReturnHandler([&] { ++handled; });
+    detector.SetRingHandler([&] { ++handled; });
     idle.Now = 1300;
-    idle.RingIfInput();
+    idle.RingIfDue();
     EXPECT_EQ(handled, 1) << "the ring reaches the caller before the next tick";
     idle.Now = 1300.2;
     EXPECT_TRUE(detector.Observe(1300.2));
@@ -345,6 +387,92 @@ TEST(AwayDetector, WithARingingSourceAnOpenAbsenceCostsNoQuestionUntilTheReturn)
     ASSERT_TRUE(idle.Rang);
     detector.Stop();
     EXPECT_FALSE(idle.Rang) << "a stop ends the watch";
+}
+
+TEST(AwayDetector, WithASourceThatRingsAtTheThresholdAQuietStretchCostsNoLook) {
+    int queries = 0;
+    RunCase(kCases[0], &queries, Ringing::AtReturnAndThreshold);  // 3000 ticks of a busy user
+    EXPECT_EQ(queries, 1) << "only the look that sets the alarm";
+
+    ScriptedIdle idle;
+    idle.Rings = idle.RingsAtIdle = true;
+    idle.Inputs = {0, 100, 1300};
+    AwayDetector detector(&idle);
+    int rang = 0;
+    detector.SetRingHandler([&] { ++rang; });
+    detector.SetThreshold(true, 600);
+    detector.Start(0);
+    auto tickTo = [&](double to) {
+        for (double t = idle.Now + 1; t <= to; t += 1) {
+            idle.Now = t;
+            idle.RingIfDue();
+            detector.Observe(t);
+        }
+    };
+    tickTo(699);
+    EXPECT_EQ(detector.IdleQueries(), 1);
+    EXPECT_TRUE(detector.WatchingForIdle());
+    EXPECT_EQ(idle.IdleAt, 600);
+    EXPECT_EQ(detector.NextLook(), std::nullopt) << "the alarm rings if an absence begins";
+    EXPECT_EQ(rang, 0);
+    tickTo(700);
+    EXPECT_EQ(rang, 1);
+    EXPECT_EQ(detector.OpenSince(), std::optional<double>(100)) << "from the last input";
+    EXPECT_FALSE(detector.WatchingForIdle());
+    EXPECT_TRUE(detector.WatchingForReturn());
+    tickTo(1300);
+    ASSERT_TRUE(detector.Waiting());
+    EXPECT_EQ(detector.FirstWaiting(), (Absence{100, 1300}));
+    EXPECT_TRUE(detector.WatchingForIdle()) << "back at work: the alarm is set again";
+    EXPECT_EQ(idle.IdleWatches, 2);
+    EXPECT_EQ(detector.IdleQueries(), 3);
+
+    // A new threshold sets it anew at the next tick; a stop ends it.
+    detector.SetThreshold(true, 60);
+    EXPECT_FALSE(idle.IdleRang);
+    tickTo(1301);
+    EXPECT_EQ(idle.IdleAt, 60);
+    ASSERT_TRUE(idle.IdleRang);
+    detector.Stop();
+    EXPECT_FALSE(idle.IdleRang);
+}
+
+struct EarlyAlarmCase {
+    const char* Name;
+    double LastInput;  // before the counting began at 0, by a command and not by input
+    int Watches;       // alarms set at the threshold
+};
+
+// The alarm rings when the idle counter reaches the threshold, from the last input;
+// an absence begins a threshold after the counting began at the earliest. Where the
+// two differ, or the alarm could not be set in time, the look at the threshold stays.
+TEST(AwayDetector, AnAlarmThatRingsEarlyOrCannotBeSetLeavesTheLookAtTheThreshold) {
+    const EarlyAlarmCase cases[] = {
+        {"last input five minutes before", -300, 1},
+        {"last input within a second of the threshold before", -598.5, 0},
+        {"last input long before", -5000, 0},
+    };
+    for (const EarlyAlarmCase& c : cases) {
+        ScriptedIdle idle;
+        idle.Rings = idle.RingsAtIdle = true;
+        idle.Inputs = {c.LastInput, 1000};
+        AwayDetector detector(&idle);
+        detector.SetThreshold(true, 600);
+        detector.Start(0);
+        for (double t = 1; t <= 599; t += 1) {
+            idle.Now = t;
+            idle.RingIfDue();
+            detector.Observe(t);
+        }
+        EXPECT_EQ(idle.IdleWatches, c.Watches) << c.Name;
+        EXPECT_FALSE(detector.OpenSince()) << c.Name;
+        EXPECT_EQ(detector.NextLook(), 600.0) << c.Name;
+        idle.Now = 600;
+        idle.RingIfDue();
+        detector.Observe(600);
+        EXPECT_EQ(detector.OpenSince(), std::optional<double>(0)) << c.Name;
+        EXPECT_LE(detector.IdleQueries(), 3) << c.Name;
+    }
 }
 
 TEST(AwayDetector, TellsWhenAnAbsenceCouldNextBeginSoASeldomTickLooksThen) {

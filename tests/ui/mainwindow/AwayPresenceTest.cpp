@@ -34,7 +34,25 @@ public:
         Rang = std::move(rang);
         return true;
     }
+    // Rings when the idle time reaches IdleAt, when the test calls IdleRang.
+    bool RingsAtIdle = false;
+    std::function<void()> IdleRang;
+    double IdleAt = 0;
+    bool WatchForIdle(double seconds, std::function<void()> rang) override {
+        if (!RingsAtIdle) return false;
+        IdleRang = std::move(rang);
+        IdleAt = seconds;
+        return true;
+    }
 };
+
+// Calls a watch's ring and clears it, as a source does once it rang.
+void RingNow(std::function<void()>& watch) {
+    ASSERT_TRUE(watch);
+    std::function<void()> rang = std::move(watch);
+    watch = nullptr;
+    rang();
+}
 
 struct AnswerCase {
     const char* Button;
@@ -166,6 +184,35 @@ TEST_F(AwayPresenceTest, HiddenTheClockLooksWhenAnAbsenceCouldBegin) {
     EXPECT_LE(form->Timer()->interval(), 10'000);
     Tick(10, false);  // past the autosave: now the 10 s alone
     EXPECT_EQ(form->Timer()->interval(), 10'000);
+}
+
+TEST_F(AwayPresenceTest, HiddenWithAlarmsTheClockWakesOnlyForTheAutosaveAtWorkAndAway) {
+    idle_->Rings = idle_->RingsAtIdle = true;
+    Click("ButtonBeginEnd");
+    Tick(60);
+    ASSERT_TRUE(idle_->IdleRang) << "the alarm at the threshold is set";
+    EXPECT_EQ(idle_->IdleAt, 600);
+    const int asked = idle_->Questions;
+    form->hide();
+    Tick(570, false);  // no input since 12:01:00
+    EXPECT_EQ(idle_->Questions, asked) << "no look while the alarm waits";
+    EXPECT_GT(form->Timer()->interval(), 30'001) << "not at the threshold: at the autosave";
+
+    // 12:11:00: the idle time reaches ten minutes, and the alarm rings.
+    clock.AdvanceSeconds(30);
+    idle_->Seconds = 600;
+    RingNow(idle_->IdleRang);
+    QTRY_VERIFY(away_->Watch().Detector().OpenSince());
+    ASSERT_TRUE(idle_->Rang) << "the alarm at the return is set";
+    EXPECT_GT(form->Timer()->interval(), 10'000) << "no look every 10 s either";
+
+    clock.AdvanceSeconds(299.5);
+    idle_->Seconds = 0;  // 12:15:59.5: the input
+    RingNow(idle_->Rang);
+    QTRY_VERIFY(Box().isVisible());
+    EXPECT_EQ(Box().LabelAway->text().toStdString(),
+              "You were away from 12:01 to 12:15 (0h 14m 59s).");
+    EXPECT_TRUE(idle_->IdleRang) << "back at work: the alarm at the threshold again";
 }
 
 TEST_F(AwayPresenceTest, HiddenAnIdleTimeThatCannotBeToldWakesNothingMore) {

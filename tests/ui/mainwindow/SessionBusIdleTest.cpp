@@ -23,14 +23,17 @@ class FakeIdleMonitor final : public QDBusVirtualObject {
 public:
     std::atomic<qulonglong> IdleMs{5000};
     int Questions = 0;
-    std::vector<uint> Watches;  // ids given out
+    std::vector<uint> Watches;            // ids given out
+    std::vector<qulonglong> IdleWatchMs;  // AddIdleWatch's intervals, by watch
     std::vector<uint> Removed;
     bool RefuseWatches = false;
 
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (message.interface() != QLatin1String("org.gnome.Mutter.IdleMonitor")) return false;
-        if (message.member() == QLatin1String("AddUserActiveWatch")) {
+        const bool idleWatch = message.member() == QLatin1String("AddIdleWatch");
+        if (message.member() == QLatin1String("AddUserActiveWatch") || idleWatch) {
+            IdleWatchMs.push_back(idleWatch ? message.arguments().value(0).toULongLong() : 0);
             if (RefuseWatches) {
                 connection.send(message.createErrorReply(QDBusError::UnknownMethod, "no watches"));
                 return true;
@@ -148,11 +151,52 @@ TEST_F(SessionBusIdleTest, AWatchForTheReturnRingsOnceWhenItsOwnWatchFires) {
     EXPECT_EQ(rang, 1);
 }
 
-TEST_F(SessionBusIdleTest, AMonitorWithoutWatchesRingsAtOnceSoTheIdleTimeIsAsked) {
+TEST_F(SessionBusIdleTest, AMonitorWithoutWatchesRingsOnceSoTheIdleTimeIsAskedThenSaysItCannot) {
     monitor_.RefuseWatches = true;
     int rang = 0;
     ASSERT_TRUE(source_->WatchForReturn([&] { ++rang; }));
     QTRY_COMPARE(rang, 1);
+    ASSERT_TRUE(source_->WatchForIdle(60, [&] { rang += 10; }));
+    QTRY_COMPARE(rang, 11);
+    // Asked again, it would ring again at once, and the caller would ask for ever.
+    EXPECT_FALSE(source_->WatchForReturn([&] { ++rang; }));
+    EXPECT_FALSE(source_->WatchForIdle(60, [&] { ++rang; }));
+    QTest::qWait(50);
+    EXPECT_EQ(rang, 11);
+    EXPECT_EQ(monitor_.IdleWatchMs.size(), 2u);
+}
+
+// The look a ring brings must see the idle time of the ring's moment, not the last
+// reply's grown by the time since: input since that reply would be missed.
+TEST_F(SessionBusIdleTest, AWatchRingsOnceAFreshIdleTimeHasCome) {
+    QTRY_VERIFY(source_->IdleSeconds().has_value());  // 5 s, long before the watch fires
+    ASSERT_TRUE(source_->WatchForIdle(60, [] {}));
+    QTRY_COMPARE(monitor_.Watches.size(), 1u);
+    EXPECT_EQ(monitor_.IdleWatchMs, std::vector<qulonglong>{60'000});
+    QTest::qWait(50);  // its id has come back
+    const uint first = monitor_.Watches[0];
+
+    std::optional<double> seen;
+    ASSERT_TRUE(source_->WatchForIdle(60, [&] { seen = source_->IdleSeconds(); }));
+    QTRY_COMPARE(monitor_.Watches.size(), 2u);
+    EXPECT_EQ(monitor_.Removed, std::vector<uint>{first}) << "replaced";
+    QTest::qWait(50);
+    monitor_.IdleMs = 60'000;
+    Fire(monitor_.Watches[1]);
+    QTRY_VERIFY(seen.has_value());
+    EXPECT_GE(*seen, 60.0);
+    EXPECT_LT(*seen, 61.0);
+    // An idle watch would fire again at the next such stretch: it is removed.
+    QTRY_COMPARE(monitor_.Removed, (std::vector<uint>{first, monitor_.Watches[1]}));
+
+    seen.reset();
+    ASSERT_TRUE(source_->WatchForReturn([&] { seen = source_->IdleSeconds(); }));
+    QTRY_COMPARE(monitor_.Watches.size(), 3u);
+    QTest::qWait(50);
+    monitor_.IdleMs = 20;  // the user is back
+    Fire(monitor_.Watches[2]);
+    QTRY_VERIFY(seen.has_value());
+    EXPECT_LT(*seen, 1.0);
 }
 
 }  // namespace

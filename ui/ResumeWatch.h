@@ -1,8 +1,8 @@
 #pragma once
 // The computer's waking from a sleep, where the system tells of it at once: logind's
-// PrepareForSleep(false) on the system bus. Elsewhere (Windows too, so far) nothing
-// tells, and the next tick finds the sleep (its length is the clocks' own, however
-// late it is seen).
+// PrepareForSleep(false) on the system bus, Windows' WM_POWERBROADCAST. Elsewhere
+// nothing tells, and the next tick finds the sleep (its length is the clocks' own,
+// however late it is seen).
 
 #include <QObject>
 #include <functional>

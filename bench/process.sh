@@ -8,6 +8,12 @@
 #    (options.ini), the at-work phases move the pointer every 20 s, then the
 #    pointer rests until the absence is open and the away phase is measured; the
 #    pointer's move afterwards must bring the box up within 2 s;
+#  - counting hidden after a resume until the first input: a program of its own,
+#    started with bench/BootClockShift.cpp preloaded, whose boot clock the script
+#    makes jump an hour ahead of the monotonic one, as a suspend does (a time
+#    namespace's offsets cannot change under a running process); the pointer rests
+#    for the phase, then its move must bring the box up within 2 s and the hour must
+#    be counted (kept);
 #  - memory while idle: RSS, PSS and USS (the pages no other process maps) of the
 #    program and of the bare shown window running at the same time, so that the
 #    libraries both map count as shared, with the program's unique pages by mapping;
@@ -16,7 +22,7 @@
 #    and without, and with a 1,000,000-session last project against an empty folder.
 # Each figure is a median of this one run; ratios are taken within the run.
 # Usage: bench/process.sh BUILD_DIR [SECONDS_PER_PHASE (180)] [START_PAIRS (11)] [PHASES]
-# PHASES: "start count" (the default), or either alone.
+# PHASES: "start count resume" (the default), or any of them.
 # CPU time, wake-ups and preemptions are read as bench/measure.sh says.
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/measure.sh"
@@ -24,7 +30,7 @@ source "$(dirname "$0")/measure.sh"
 build=$(cd "${1:?usage: process.sh BUILD_DIR [SECONDS] [PAIRS]}" && pwd)
 seconds=${2:-180}
 pairs=${3:-11}
-phases=${4:-start count}
+phases=${4:-start count resume}
 watch="$build/bench/vel_start_watch"
 bare="$build/bench/vel_bare_window"
 [ -x "$watch" ] && [ -x "$bare" ] || { echo "build vel_start_watch and vel_bare_window first" >&2; exit 1; }
@@ -287,6 +293,60 @@ length=$(days_to_seconds "$(f64_at "$APP_DIR/Work.velp" 8)")
 min_length=$(( seconds >= 60 ? 2 * seconds - 70 : -1 ))
 gt "$length" "$min_length" || fail "the session's saved length ($length s) shows it did not count"
 say "the session counted on: $length s saved"
+fi
+
+# --- resume -----------------------------------------------------------------
+if [[ " $phases " == *" resume "* ]]; then
+
+shifter="$build/bench/libvel_boot_shift.so"
+[ -f "$shifter" ] || fail "build vel_boot_shift first"
+alive "${FLOOR_PID_tick_hidden:-}" || floor_start tick-hidden
+if alive "${APP_PID:-}"; then
+    kill "$APP_PID"
+    wait "$APP_PID" 2>/dev/null || true
+fi
+APP_DIR="$E2E_TMP/resume" && mkdir -p "$APP_DIR" && cp "$build/veltrum" "$APP_DIR/"
+write_files "$APP_DIR" Work 0 1
+printf '[Away]\nAskWhenAway=1\nAwayMinutes=1\n' >"$APP_DIR/options.ini"
+# The nanoseconds the boot clock is ahead, read by the program at each look at it.
+shift_file="$E2E_TMP/boot-shift"
+python3 -c 'import sys; open(sys.argv[1], "wb").write(bytes(8))' "$shift_file"
+export LD_PRELOAD="$shifter" VEL_BOOT_SHIFT_FILE="$shift_file"
+start_app
+unset LD_PRELOAD VEL_BOOT_SHIFT_FILE
+wait_main_window "$APP_PID"
+w=$MAIN_WIN
+sleep 2
+activate "$w"
+click_control "$w" $BUTTON_BEGIN_END
+wait_until 5 eval '[ "$(file_size "$APP_DIR/Work.velp")" -eq 16 ]' || fail "the session did not begin"
+click_tray_icon
+wait_until 10 eval '! visible_main_window "$APP_PID"' || fail "the window did not hide"
+keep_at_work 40
+# An hour asleep: the boot clock jumps; the program finds it at its next wake, as
+# it does after a real wake that logind does not announce.
+python3 -c 'import os, struct, sys
+fd = os.open(sys.argv[1], os.O_WRONLY)
+os.pwrite(fd, struct.pack("=q", 3600 * 10**9), 0)' "$shift_file"
+measure_with_floor "$FLOOR_PID_tick_hidden"
+read -r resume_cpu resume_wake resume_preempt <<<"$APP_LINE"
+over=$(awk -v a="$resume_cpu" -v b="${idle_cpu:-0}" 'BEGIN { printf "%.4f", a - b }')
+r=$(ratio "$over" "$(awk '{ print $1 }' <<<"$FLOOR_LINE")")
+say "counting, hidden, after a resume until the first input: $over ms CPU/s${idle_cpu:+ over idle} = ${r}x the hidden floor (target 0.4: $(verdict "$r" 0.4)), $resume_wake wake-ups/s (target 0.2: $(verdict "$resume_wake" 0.2)), $resume_preempt preemptions/s"
+say "  by thread, wake-ups/preemptions per second: $(cat "$E2E_TMP/by-thread.$APP_PID")"
+say_floor "a bare Qt window, hidden, that wakes for a one-second timer and does nothing" "$over"
+t_back=$(date +%s%N)
+xdotool mousemove 700 520
+if wait_until 10 away_box_shown; then
+    say "the box came $(awk -v a="$(date +%s%N)" -v b="$t_back" 'BEGIN { printf "%.2f", (a - b) / 1e9 }') s after the first input (target 2 s)"
+    xdotool key Escape
+else
+    say "the box did not come within 10 s of the first input"
+fi
+# Kept: the hour asleep counts, saved at once with the answer.
+wait_until 5 eval 'gt "$(days_to_seconds "$(f64_at "$APP_DIR/Work.velp" 8)")" 3600' ||
+    fail "the hour asleep was not counted: $(days_to_seconds "$(f64_at "$APP_DIR/Work.velp" 8)") s saved"
+say "the session counted the sleep: $(days_to_seconds "$(f64_at "$APP_DIR/Work.velp" 8)") s saved"
 fi
 say "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 

@@ -322,7 +322,9 @@ click_control "$w" $BUTTON_BEGIN_END
 wait_until 5 eval '[ "$(file_size "$APP_DIR/Work.velp")" -eq 16 ]' || fail "the session did not begin"
 click_tray_icon
 wait_until 10 eval '! visible_main_window "$APP_PID"' || fail "the window did not hide"
-keep_at_work 40
+# Past the first hidden tick (the first autosave), which makes the first look and
+# connects what a counter that has run a while has connected long since.
+keep_at_work 70
 # An hour asleep: the boot clock jumps; the program finds it at its next wake, as
 # it does after a real wake that logind does not announce.
 python3 -c 'import os, struct, sys

@@ -15,6 +15,7 @@
 #include "control/CommandServer.h"
 #include "platform/Autostart.h"
 #include "platform/Console.h"
+#include "platform/ConsoleStreams.h"
 #include "platform/DataFolderLock.h"
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
@@ -80,6 +81,9 @@ int main(int argc, char** argv) {
     if (commandLine.What != vel::CommandLine::Kind::Start) {
         // A command for the running copy: this process makes no window of its own.
         vel::UseParentConsole();
+        // Not std::cout: a Windows console would show the UTF-8 of names and notes
+        // in its own code page.
+        vel::ConsoleStreams console;
         vel::CommandClientServices client;
         client.StartProgram = [](bool inTray) {
             // Detached, and holding none of this command's standard streams: a shell
@@ -93,7 +97,7 @@ int main(int argc, char** argv) {
             return program.startDetached();
         };
         client.Input = &std::cin;
-        return vel::RunCommandLine(commandLine, client, std::cout, std::cerr);
+        return vel::RunCommandLine(commandLine, client, console.Out(), console.Err());
     }
     const bool startHidden = vel::StartsInTray(argc, argv);
 

@@ -1,4 +1,5 @@
 #include "platform/Console.h"
+#include "platform/ConsoleStreams.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -67,6 +68,74 @@ TEST(ConsoleOutput, AWriteThatDoesNotGoThroughIsTold) {
     }
     ASSERT_TRUE(ok);
     EXPECT_FALSE(written);
+}
+
+// What the command client writes: names and notes beyond ASCII, a status's lines, the
+// JSON a panel bar reads.
+const char* const kClientTexts[] = {
+    "Project: Caf\xc3\xa9 \xe2\x98\x95 \xe6\x9d\xb1\xe4\xba\xac\nState: counting\n",
+    "{\"project\":\"Z\xc3\xbcrich\",\"state\":\"paused\"}\n",
+    "veltrum: no project is named \xce\xa9\n",
+};
+
+TEST(ConsoleStreams, EachStreamGetsTheBytesAsTheyAre) {
+    test::TempDir dir;
+    for (const char* text : kClientTexts) {
+        for (const int fd : {1, 2}) {
+            const std::string path = dir.File("stream");
+            bool ok = false, good = false;
+            {
+                Redirected to(fd, path);
+                ok = to.Ok();
+                ConsoleStreams streams;
+                std::ostream& stream = fd == 1 ? streams.Out() : streams.Err();
+                // In two pieces, the cut inside a character.
+                const std::string whole = text;
+                stream << whole.substr(0, 10) << whole.substr(10);
+                good = stream.good();
+            }
+            ASSERT_TRUE(ok);
+            EXPECT_TRUE(good) << fd;
+            EXPECT_EQ(dir.Read("stream"), text) << fd;
+        }
+    }
+}
+
+TEST(ConsoleStreams, ErrorsAreWrittenAtOnceOutputAtTheFlushOrTheEnd) {
+    test::TempDir dir;
+    bool ok = false;
+    std::string errBefore, outBefore, outFlushed;
+    {
+        Redirected err(2, dir.File("err"));
+        Redirected out(1, dir.File("out"));
+        ok = err.Ok() && out.Ok();
+        ConsoleStreams streams;
+        streams.Err() << "veltrum: the program could not be started\n";
+        streams.Out() << "State: idle\n";
+        errBefore = dir.Read("err");
+        outBefore = dir.Read("out");
+        streams.Out() << std::flush;
+        outFlushed = dir.Read("out");
+        streams.Out() << "Project total: 0:00:00\n";
+    }
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(errBefore, "veltrum: the program could not be started\n");
+    EXPECT_EQ(outBefore, "");
+    EXPECT_EQ(outFlushed, "State: idle\n");
+    EXPECT_EQ(dir.Read("out"), "State: idle\nProject total: 0:00:00\n");
+}
+
+TEST(ConsoleStreams, AWriteThatDoesNotGoThroughFailsTheStream) {
+    bool ok = false, bad = false;
+    {
+        Redirected to(1, "/dev/full");
+        ok = to.Ok();
+        ConsoleStreams streams;
+        streams.Out() << "a line that finds no room\n" << std::flush;
+        bad = streams.Out().bad();
+    }
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(bad);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Console.h"
+#include "platform/ConsoleStreams.h"
 #include "tests/support/TempDir.h"
 
 namespace vel {
@@ -63,6 +64,63 @@ TEST(ConsoleOutput, AStreamThatLeadsNowhereTakesNoText) {
     }
     EXPECT_TRUE(empty);
     EXPECT_FALSE(text);
+}
+
+// What the command client writes: names and notes beyond ASCII, a status's lines, the
+// JSON a panel bar reads. A file or a pipe gets them as they are: no CR before the LF.
+const char* const kClientTexts[] = {
+    "Project: Caf\xc3\xa9 \xe2\x98\x95 \xe6\x9d\xb1\xe4\xba\xac\nState: counting\n",
+    "{\"project\":\"Z\xc3\xbcrich\",\"state\":\"paused\"}\n",
+    "veltrum: no project is named \xce\xa9\n",
+};
+
+// All a pipe holds once its writing end is closed.
+std::string ReadAll(HANDLE pipe) {
+    std::string bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    while (::ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        bytes.append(chunk, got);
+    return bytes;
+}
+
+TEST(ConsoleStreams, AFileAndAPipeGetTheBytesAsTheyAre) {
+    test::TempDir dir;
+    for (const bool toPipe : {false, true}) {
+        for (const char* text : kClientTexts) {
+            for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+                HANDLE reading = nullptr, writing = nullptr;
+                if (toPipe) {
+                    ASSERT_TRUE(::CreatePipe(&reading, &writing, nullptr, 1 << 16));
+                } else {
+                    writing = CreateForWriting(dir.File("stream"));
+                    ASSERT_NE(writing, INVALID_HANDLE_VALUE);
+                }
+                bool good = false;
+                {
+                    Redirected to(which, writing);
+                    UseParentConsole();
+                    ConsoleStreams streams;
+                    std::ostream& stream =
+                        which == STD_OUTPUT_HANDLE ? streams.Out() : streams.Err();
+                    // In two pieces, the cut inside a character.
+                    const std::string whole = text;
+                    stream << whole.substr(0, 10) << whole.substr(10);
+                    good = ::GetStdHandle(which) == writing && stream.good();
+                }
+                ::CloseHandle(writing);
+                std::string got;
+                if (toPipe) {
+                    got = ReadAll(reading);
+                    ::CloseHandle(reading);
+                } else {
+                    got = dir.Read("stream");
+                }
+                EXPECT_TRUE(good) << which << (toPipe ? " pipe" : " file");
+                EXPECT_EQ(got, text) << which << (toPipe ? " pipe" : " file");
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 # parses with state counting and a growing length, begin with another project
 # switches (the first session saved), toggle pauses, the held session's note is set
 # (from an argument and from standard input) and printed back, quit saves and ends,
-# the note in the notes file beside the project.
+# the note in the notes file beside the project. A project and a note beyond ASCII
+# reach a file and a pipe as UTF-8, their lines ended by LF alone.
 # Usage: e2e_commands.sh ZIP BUILD_DIR
 source "$(dirname "$0")/lib.sh"
 wine_zip_init "$1" "$2" wine_commands
 : >"$APP_DIR/Alpha.velp"
 : >"$APP_DIR/Beta.velp"
+wide='Café ☕ 東京'
+: >"$APP_DIR/$wide.velp"
 
 command_line() {  # exit status in CMD_STATUS, output (CR dropped) in CMD_OUT
     CMD_STATUS=0
@@ -59,6 +62,45 @@ check "note - reads it from standard input" note_from_input 'fixed the login for
 check "note prints its two lines" exits_with 0 note
 check "as they came" test "$CMD_OUT" = $'fixed the login form\nthen tested it'
 check "a note too long is refused (1)" exits_with 1 note "$(printf 'x%.0s' $(seq 1001))"
+bytes_are() {  # bytes_are FILE TEXT: FILE holds TEXT and a line feed, nothing else
+    printf '%s\n' "$2" | cmp -s - "$1" || {
+        log "$1 holds:"
+        od -c "$1" | head >&2
+        return 1
+    }
+}
+to_file() {  # to_file OUT ARGS...: its standard output, as it came, in a file
+    local out=$1
+    shift
+    timeout 60 wine "$APP_DIR/veltrum.exe" "$@" >"$out" 2>"$E2E_TMP/command-err.log"
+}
+to_pipe() {  # to_pipe OUT ARGS...: its standard output, as it came, through a pipe
+    local out=$1
+    shift
+    timeout 60 wine "$APP_DIR/veltrum.exe" "$@" 2>"$E2E_TMP/command-err.log" | cat >"$out"
+}
+first_line_is() { [ "$(head -n 1 "$1")" = "$2" ]; }
+no_cr() { ! grep -q $'\r' "$1"; }
+note='grüße ✓ 完了'
+check "begin with a name beyond ASCII switches" exits_with 0 begin "$wide"
+check "a note beyond ASCII" exits_with 0 note "$note"
+check "status to a file" to_file "$E2E_TMP/wide-status.txt" status
+check "the name's UTF-8 in it" first_line_is "$E2E_TMP/wide-status.txt" "Project: $wide"
+check "its lines ended by LF alone" no_cr "$E2E_TMP/wide-status.txt"
+check "status --json through a pipe" to_pipe "$E2E_TMP/wide-status.json" status --json
+check "it parses, the name and the note whole" python3 -c '
+import json, sys
+data = open(sys.argv[1], "rb").read()
+assert data.endswith(b"}\n") and b"\r" not in data, data
+status = json.loads(data.decode("utf-8"))
+assert status["project"] == sys.argv[2] and status["note"] == sys.argv[3], status
+' "$E2E_TMP/wide-status.json" "$wide" "$note"
+check "the note through a pipe" to_pipe "$E2E_TMP/wide-note.txt" note
+check "as it was set" bytes_are "$E2E_TMP/wide-note.txt" "$note"
+unknown='Zürich ☂'
+check "an unknown name beyond ASCII is refused (1)" exits_with 1 begin "$unknown"
+check "the reason on standard error names it" bytes_are "$E2E_TMP/command-err.log" \
+    "veltrum: no project is called '$unknown'"
 check "quit" exits_with 0 quit
 check "the copy ends: nothing runs (3)" wait_until 20 exits_with 3 status
 check "Beta's session was saved" test "$(records "$APP_DIR/Beta.velp")" -eq 1

@@ -14,31 +14,13 @@
 #include <thread>
 
 #include "platform/CommandProtocol.h"
+#include "tests/support/CommandExchange.h"
 #include "tests/support/TempDir.h"
 
 namespace vel {
 namespace {
 
 constexpr const char* kSocket = "veltrum-commands";
-
-// Waits (without a time limit of its own: the test's client has one) for a client.
-std::unique_ptr<CommandConnection> AcceptOne(CommandListener& listener) {
-    for (;;) {
-        pollfd ready{static_cast<int>(listener.NativeHandle()), POLLIN, 0};
-        if (::poll(&ready, 1, 10000) <= 0) return nullptr;
-        if (auto connection = listener.Accept()) return connection;
-    }
-}
-
-std::string ReadLine(CommandConnection& connection) {
-    std::string bytes;
-    for (int round = 0; round < 1000 && bytes.find('\n') == std::string::npos; ++round) {
-        pollfd ready{static_cast<int>(connection.NativeHandle()), POLLIN, 0};
-        ::poll(&ready, 1, 10000);
-        if (connection.Read(bytes, 4096) == CommandConnection::ReadState::Closed) break;
-    }
-    return bytes;
-}
 
 TEST(CommandChannelTest, TheSocketIsTheOwnersAloneAndGoesWithTheListener) {
     test::TempDir dir;
@@ -83,16 +65,7 @@ TEST(CommandChannelTest, ARequestGetsItsReplyLine) {
     };
     for (const auto& [request, answer] : exchanges) {
         ASSERT_LE(request.size(), kMaxRequestBytes);
-        std::string reply;
-        SendOutcome outcome{};
-        std::thread client([&] { outcome = SendCommandLine(request, reply, 10000, dir.Path()); });
-        std::unique_ptr<CommandConnection> connection = AcceptOne(listener);
-        ASSERT_TRUE(connection);
-        EXPECT_EQ(ReadLine(*connection), request);
-        EXPECT_TRUE(connection->Send(answer + "\n"));
-        client.join();
-        EXPECT_EQ(outcome, SendOutcome::Replied);
-        EXPECT_EQ(reply, answer);
+        test::ExpectExchange(listener, dir.Path(), request, answer);
     }
 }
 
@@ -113,7 +86,7 @@ TEST(CommandChannelTest, AReplyCutOffOrOverTheLimitIsNoAnswer) {
         SendOutcome outcome{};
         std::thread client(
             [&] { outcome = SendCommandLine("status\n", reply, 10000, dir.Path()); });
-        std::unique_ptr<CommandConnection> connection = AcceptOne(listener);
+        std::unique_ptr<CommandConnection> connection = test::AcceptOne(listener);
         ASSERT_TRUE(connection);
         connection->Send(sent);
         connection.reset();

@@ -8,31 +8,14 @@
 #include <sddl.h>
 
 #include <ostream>
-#include <thread>
 #include <vector>
 
 #include "platform/CommandChannel.h"
 #include "platform/CommandProtocol.h"
+#include "tests/support/CommandExchange.h"
 
 namespace vel {
 namespace {
-
-std::unique_ptr<CommandConnection> AcceptOne(CommandListener& listener) {
-    for (int round = 0; round < 1000; ++round) {
-        ::WaitForSingleObject(reinterpret_cast<HANDLE>(listener.NativeHandle()), 10000);
-        if (auto connection = listener.Accept()) return connection;
-    }
-    return nullptr;
-}
-
-std::string ReadLine(CommandConnection& connection) {
-    std::string bytes;
-    for (int round = 0; round < 1000 && bytes.find('\n') == std::string::npos; ++round) {
-        ::WaitForSingleObject(reinterpret_cast<HANDLE>(connection.NativeHandle()), 10000);
-        if (connection.Read(bytes, 4096) == CommandConnection::ReadState::Closed) break;
-    }
-    return bytes;
-}
 
 // A channel of each test's own: tests run side by side under one user.
 std::string OwnChannel(const char* test) {
@@ -60,16 +43,7 @@ TEST(CommandPipeTest, ARequestGetsItsReplyAndTheNameIsTheFirstListenersAlone) {
          "ok " + std::string(kMaxReplyBytes - 4, 'y')},
     };
     for (const auto& [request, answer] : exchanges) {
-        std::string reply;
-        SendOutcome outcome{};
-        std::thread client([&] { outcome = SendCommandLine(request, reply, 10000, channel); });
-        std::unique_ptr<CommandConnection> connection = AcceptOne(listener);
-        ASSERT_TRUE(connection);
-        EXPECT_EQ(ReadLine(*connection), request);
-        EXPECT_TRUE(connection->Send(answer + "\n"));
-        client.join();
-        EXPECT_EQ(outcome, SendOutcome::Replied);
-        EXPECT_EQ(reply, answer);
+        test::ExpectExchange(listener, channel, request, answer);
     }
 }
 
@@ -177,7 +151,7 @@ TEST(CommandPipeTest, EveryInstanceAdmitsThisUserAlone) {
         EXPECT_NE(control & SE_DACL_PROTECTED, 0) << instance << ": entries may be inherited";
         ::LocalFree(descriptor);
         ::CloseHandle(client);
-        taken.push_back(AcceptOne(listener));
+        taken.push_back(test::AcceptOne(listener));
         ASSERT_TRUE(taken.back()) << instance;
     }
 }

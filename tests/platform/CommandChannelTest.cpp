@@ -87,10 +87,12 @@ TEST(CommandChannelTest, AReplyCutOffOrOverTheLimitIsNoAnswer) {
         std::thread client(
             [&] { outcome = SendCommandLine("status\n", reply, 10000, dir.Path()); });
         std::unique_ptr<CommandConnection> connection = test::AcceptOne(listener);
-        ASSERT_TRUE(connection);
-        connection->Send(sent);
+        const bool taken = connection != nullptr;
+        if (connection) connection->Send(sent);
         connection.reset();
+        // Joined first: a check that fails with the client still running would end the program.
         client.join();
+        ASSERT_TRUE(taken);
         EXPECT_EQ(outcome, SendOutcome::NoAnswer) << sent.size();
     }
 }

@@ -186,7 +186,9 @@ TEST(FaultInjectionPatchTest, AnUnsyncedWriteAcrossASectorsEdgeCanBeTorn) {
         auto file = fs.OpenForPatch(dir.File("f"));
         ASSERT_TRUE(file);
         ASSERT_TRUE(file->WriteAt(c.offset, std::string(16, 'n')));
-        if (c.sync) ASSERT_TRUE(file->Sync());
+        if (c.sync) {
+            ASSERT_TRUE(file->Sync());
+        }
         file.reset();
         fs.DropUnsyncedData();
         const std::string after = dir.Read("f");
@@ -235,9 +237,15 @@ TEST_F(InPlaceSaveTest, APowerCutAtEachStepLeavesTheOldLengthOrTheNewNeverAMix) 
             const std::string found = after.substr(kOffset, 8);
             EXPECT_TRUE(found == oldBytes || found == newBytes);
             // Before the write nothing can have changed; after the sync the new length holds.
-            if (step <= 3) EXPECT_EQ(found, oldBytes);
-            if (step == 5) EXPECT_EQ(found, newBytes);
-            if (step == 4) EXPECT_EQ(found, atCut == UnsyncedPatch::Lost ? oldBytes : newBytes);
+            if (step <= 3) {
+                EXPECT_EQ(found, oldBytes);
+            }
+            if (step == 5) {
+                EXPECT_EQ(found, newBytes);
+            }
+            if (step == 4) {
+                EXPECT_EQ(found, atCut == UnsyncedPatch::Lost ? oldBytes : newBytes);
+            }
         }
     }
 }
@@ -433,7 +441,9 @@ TEST_F(BackgroundSaveTest, EverySaveAndLoadWaitsForTheWriteBehindFirst) {
         EXPECT_EQ(Steps(fs_), expected);
         // Only the next autosave leaves one of its own behind.
         queue_.RunAll();
-        if (list_.SessionCount() > 0) EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(Listed()));
+        if (list_.SessionCount() > 0) {
+            EXPECT_EQ(dir_.Read("Work.velp"), RecordBytes(Listed()));
+        }
     }
 }
 
@@ -482,9 +492,15 @@ TEST_F(BackgroundSaveTest, APowerCutAtEachStepLeavesTheOldLengthOrTheNewNeverAMi
             EXPECT_EQ(after.substr(0, kOffset), before.substr(0, kOffset));
             EXPECT_EQ(after.substr(kOffset + 8), before.substr(kOffset + 8));
             const std::string found = after.substr(kOffset, 8);
-            if (step <= 3) EXPECT_EQ(found, oldBytes);
-            if (step == 4) EXPECT_EQ(found, atCut == UnsyncedPatch::Lost ? oldBytes : newBytes);
-            if (step == 5) EXPECT_EQ(found, newBytes);
+            if (step <= 3) {
+                EXPECT_EQ(found, oldBytes);
+            }
+            if (step == 4) {
+                EXPECT_EQ(found, atCut == UnsyncedPatch::Lost ? oldBytes : newBytes);
+            }
+            if (step == 5) {
+                EXPECT_EQ(found, newBytes);
+            }
 
             // After a cut the next save writes the file whole.
             fs_.Events.clear();

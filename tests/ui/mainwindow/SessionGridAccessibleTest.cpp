@@ -227,7 +227,9 @@ TEST_F(SessionGridAccessibleTest, ChangesAreSentOnlyWhileSomeoneListens) {
     model.LengthChanged(1);
     ASSERT_EQ(Count(QAccessible::NameChanged), 1);
     for (const Heard& h : events) {
-        if (h.Type == QAccessible::NameChanged) EXPECT_EQ(h.Name, "0h 0m 4s");
+        if (h.Type == QAccessible::NameChanged) {
+            EXPECT_EQ(h.Name, "0h 0m 4s");
+        }
     }
     EXPECT_EQ(length->text(QAccessible::Name), "0h 0m 4s");
 

@@ -65,6 +65,9 @@ void CommandServer::Accept() {
     for (int i = 0; i < kMostAcceptsPerRound; ++i) {
         std::unique_ptr<CommandConnection> connection = listener_->Accept();
         if (!connection) return;
+        // Clients that went before their turn came make room first, so a live one is
+        // not pushed out while they hold places.
+        if (static_cast<int>(clients_.size()) >= kMostClients) DropHungUp();
         if (static_cast<int>(clients_.size()) >= kMostClients) MakeRoom();
         auto client = std::make_unique<Client>();
         Client* raw = client.get();
@@ -81,6 +84,14 @@ void CommandServer::Accept() {
         client->Deadline->start(timeLimitMs_);
         clients_.push_back(std::move(client));
     }
+}
+
+void CommandServer::DropHungUp() {
+    std::vector<Client*> gone;
+    for (const auto& client : clients_) {
+        if (client->Connection->HungUp()) gone.push_back(client.get());
+    }
+    for (Client* client : gone) Finish(client, nullptr);
 }
 
 void CommandServer::MakeRoom() {

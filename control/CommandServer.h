@@ -33,13 +33,14 @@ public:
     // Clients connected and not yet answered.
     int Waiting() const { return static_cast<int>(clients_.size()); }
 
-    // At most this many clients wait at once; one more takes the place of the one
-    // that has waited longest.
+    // At most this many clients wait at once; one more takes the place of those
+    // that already hung up, else of the one that has waited longest.
     static constexpr int kMostClients = 16;
 
 private:
     struct Client;
     void Accept();
+    void DropHungUp();
     void MakeRoom();
     // Reads what the client sent and answers a whole request; true when the client
     // is done with (answered or dropped).

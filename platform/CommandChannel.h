@@ -24,6 +24,9 @@ public:
     // client is then dropped: replies are small and a client that does not read
     // is not waited for).
     virtual bool Send(const std::string& bytes) = 0;
+    // The client has closed its end: nothing sent to it can be read any more. Never
+    // waits; a client that only stopped writing and still reads has not hung up.
+    virtual bool HungUp() const = 0;
 };
 
 class CommandListener {

@@ -49,6 +49,13 @@ public:
         return true;
     }
 
+    bool HungUp() const override {
+        // POLLHUP only once the peer has shut both ways (closed), even with its bytes
+        // still unread here.
+        pollfd state{fd_, 0, 0};
+        return ::poll(&state, 1, 0) == 1 && (state.revents & (POLLHUP | POLLERR)) != 0;
+    }
+
 private:
     int fd_;
 };

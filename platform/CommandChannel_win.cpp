@@ -144,6 +144,15 @@ public:
         return Finish(pipe_, write_, written, 200) && written == bytes.size();
     }
 
+    bool HungUp() const override {
+        if (broken_) return true;
+        // Looks without taking: the pipe of a client that closed its handle is broken.
+        DWORD waiting = 0;
+        if (::PeekNamedPipe(pipe_, nullptr, 0, nullptr, &waiting, nullptr)) return false;
+        const DWORD error = ::GetLastError();
+        return error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+    }
+
 private:
     void StartRead() {
         ::ResetEvent(read_.hEvent);

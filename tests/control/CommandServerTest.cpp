@@ -146,6 +146,39 @@ TEST_F(CommandServerTest, OneClientMoreTakesThePlaceOfTheOneThatWaitedLongest) {
     EXPECT_EQ(server_->Waiting(), CommandServer::kMostClients - 1);
 }
 
+TEST_F(CommandServerTest, ClientsThatWentBeforeTheirTurnMakeRoomBeforeALiveOneIsPushedOut) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a named pipe queues no clients the server has not taken: each waits "
+                    "for an instance of its own";
+#else
+    Start(kLongLimitMs);
+    // The longest waiting is alive and has not spoken yet.
+    RawCommandClient slow(dir_.Path());
+    ASSERT_TRUE(slow.Connected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server_->Waiting() == 1; }, 20000));
+    // Behind it, queued before the loop takes any: clients that were killed (half
+    // of them mid-request), then a live request, all in the one round of taking.
+    for (int i = 1; i < CommandServer::kMostClients; ++i) {
+        RawCommandClient gone(dir_.Path());
+        ASSERT_TRUE(gone.Connected());
+        if (i % 2 == 1) {
+            ASSERT_TRUE(gone.Send("sta"));
+        }
+    }
+    RawCommandClient live(dir_.Path());
+    ASSERT_TRUE(live.Connected());
+    ASSERT_TRUE(live.Send("status\n"));
+    std::string got;
+    Serve({[&] { got = live.ReadToEnd(); }});
+    EXPECT_EQ(got, "ok did status\n");
+    // The slow one kept its place and is served when it speaks.
+    EXPECT_EQ(server_->Waiting(), 1);
+    ASSERT_TRUE(slow.Send("end\n"));
+    Serve({[&] { got = slow.ReadToEnd(); }});
+    EXPECT_EQ(got, "ok did end\n");
+#endif
+}
+
 // A flood of clients of one kind: each sends its bytes, then reads the reply or goes
 // away at once.
 struct FloodCase {
@@ -192,7 +225,9 @@ TEST_P(CommandServerFloodTest, LeavesNoClientBehindAndAGoodRequestIsStillAnswere
         EXPECT_GT(answered, 0);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return server_->Waiting() == 0; }, 20000));
+    // Some of the flood may still be queued, not yet taken, all of it gone.
     EXPECT_EQ(ServeOne("status\n"), "ok did status\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server_->Waiting() == 0; }, 20000));
 }
 
 INSTANTIATE_TEST_SUITE_P(

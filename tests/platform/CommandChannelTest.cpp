@@ -132,5 +132,40 @@ TEST(CommandChannelTest, AnotherUsersClientIsClosedUnanswered) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(CommandChannelTest, AConnectionHasHungUpOnceItsClientClosedItsEnd) {
+    test::TempDir dir;
+    CommandListener listener(dir.Path());
+    ASSERT_TRUE(listener.Listening());
+    enum class Then { StaysOpen, StopsWriting, Closes };
+    const struct {
+        const char* Name;
+        const char* Sent;
+        Then After;
+        bool HungUp;
+    } cases[] = {
+        {"open and silent", "", Then::StaysOpen, false},
+        {"half a line, open", "sta", Then::StaysOpen, false},
+        // Still reading: its reply can still reach it.
+        {"done writing", "status\n", Then::StopsWriting, false},
+        {"closed", "", Then::Closes, true},
+        {"half a line, closed", "sta", Then::Closes, true},
+    };
+    for (const auto& c : cases) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, dir.File(kSocket).c_str());
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        std::unique_ptr<CommandConnection> connection = test::AcceptOne(listener);
+        ASSERT_TRUE(connection);
+        const std::size_t size = std::strlen(c.Sent);
+        ASSERT_EQ(::send(fd, c.Sent, size, MSG_NOSIGNAL), static_cast<ssize_t>(size));
+        if (c.After == Then::StopsWriting) ::shutdown(fd, SHUT_WR);
+        if (c.After == Then::Closes) ::close(fd);
+        EXPECT_EQ(connection->HungUp(), c.HungUp) << c.Name;
+        if (c.After != Then::Closes) ::close(fd);
+    }
+}
+
 }  // namespace
 }  // namespace vel

@@ -57,6 +57,36 @@ HANDLE OpenClient(const std::string& channel, DWORD access) {
                          nullptr);
 }
 
+TEST(CommandPipeTest, AConnectionHasHungUpOnceItsClientClosedItsHandle) {
+    const std::string channel = OwnChannel("hungup");
+    CommandListener listener(channel);
+    ASSERT_TRUE(listener.Listening());
+    const struct {
+        const char* Name;
+        std::string Sent;
+        bool Closes;
+    } cases[] = {
+        {"open and silent", "", false},
+        {"half a line, open", "sta", false},
+        {"closed", "", true},
+        {"half a line, closed", "sta", true},
+    };
+    for (const auto& c : cases) {
+        const HANDLE client = OpenClient(channel, GENERIC_READ | GENERIC_WRITE);
+        ASSERT_NE(client, INVALID_HANDLE_VALUE) << c.Name << ": " << ::GetLastError();
+        std::unique_ptr<CommandConnection> connection = test::AcceptOne(listener);
+        ASSERT_TRUE(connection) << c.Name;
+        DWORD written = 0;
+        if (!c.Sent.empty()) {
+            ASSERT_TRUE(::WriteFile(client, c.Sent.data(), static_cast<DWORD>(c.Sent.size()),
+                                    &written, nullptr));
+        }
+        if (c.Closes) ::CloseHandle(client);
+        EXPECT_EQ(connection->HungUp(), c.Closes) << c.Name;
+        if (!c.Closes) ::CloseHandle(client);
+    }
+}
+
 // Ways someone else may hold the name first: an instance waiting for its client, one
 // busy with its client, a pipe of a single instance.
 struct Squatter {

@@ -473,8 +473,7 @@ TEST(SessionListRecordLimitTest, AFileOfMoreRecordsThanTheCountHoldsIsRefused) {
         SCOPED_TRACE(c.what);
         test::TempDir dir;
         dir.Write("Small.velp", RecordBytes(kThree));
-        dir.Write("Huge.velp", "");
-        std::filesystem::resize_file(dir.File("Huge.velp"), c.size);
+        dir.WriteSparse("Huge.velp", c.size);
         test::FaultyFileSystem fs;
         test::FakeClock clock;
         SessionList list(fs, clock, dir.Path());

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder under the system's temporary folder, removed with everything in it.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ public:
     void Write(std::string_view name, std::string_view bytes) const;
     std::string Read(std::string_view name) const;  // "" when missing
     bool Exists(std::string_view name) const;
+    // Makes name a file of size zero bytes that takes no room on the disk (sparse),
+    // however little room is left; throws when the system refuses.
+    // TempDir_posix.cpp and TempDir_win.cpp make it.
+    void WriteSparse(std::string_view name, std::uint64_t size) const;
 
 private:
     std::string path_;

@@ -13,4 +13,9 @@ std::string MakeFreshFolder() {
     return pattern;
 }
 
+void TempDir::WriteSparse(std::string_view name, std::uint64_t size) const {
+    Write(name, "");
+    std::filesystem::resize_file(File(name), size);
+}
+
 }  // namespace vel::test

@@ -149,4 +149,12 @@ int RunCommandLine(const CommandLine& line, const CommandClientServices& service
     return kExitDone;
 }
 
+int EndCommandLine(int status, ConsoleStreams& console) {
+    const std::optional<std::string> failure = console.FinishOut();
+    if (!failure) return status;
+    console.Err() << "veltrum: cannot write the output"
+                  << (failure->empty() ? "" : " (" + *failure + ")") << "\n";
+    return status == kExitDone ? kExitRefused : status;
+}
+
 }  // namespace vel

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "platform/ConsoleStreams.h"
 
 namespace vel {
 
@@ -26,5 +27,10 @@ struct CommandClientServices {
 // start one in the tray and show one shown, then send the command; the others end with 3.
 int RunCommandLine(const CommandLine& line, const CommandClientServices& services,
                    std::ostream& out, std::ostream& err);
+
+// Writes what standard output still holds and returns status; when some of the output
+// did not go through, says so with the system's reason on standard error and returns
+// 1 in place of 0 (a failure is never told as done; another status keeps its meaning).
+int EndCommandLine(int status, ConsoleStreams& console);
 
 }  // namespace vel

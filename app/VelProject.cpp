@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
             return program.startDetached();
         };
         client.Input = &std::cin;
-        return vel::RunCommandLine(commandLine, client, console.Out(), console.Err());
+        return vel::EndCommandLine(
+            vel::RunCommandLine(commandLine, client, console.Out(), console.Err()), console);
     }
     const bool startHidden = vel::StartsInTray(argc, argv);
 

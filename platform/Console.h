@@ -12,10 +12,11 @@ namespace vel {
 // POSIX has nothing to do.
 void UseParentConsole();
 
-// POSIX: the bytes as they are. Windows: while it lives the console's output code page
-// is UTF-8 (the earlier one is put back at the end); a stream that is a console gets
-// the text as UTF-16 through WriteConsoleW, anything else (a file, a pipe) the UTF-8
-// bytes as they are, line ends untouched.
+// POSIX: the bytes as they are; a reader gone away (a closed pipe) fails the write
+// with EPIPE instead of ending the program by SIGPIPE. Windows: while it lives the console's output
+// code page is UTF-8 (the earlier one is put back at the end); a stream that is a console gets the
+// text as UTF-16 through WriteConsoleW, anything else (a file, a pipe) the UTF-8 bytes as they are,
+// line ends untouched.
 class ConsoleOutput {
 public:
     ConsoleOutput();
@@ -23,7 +24,8 @@ public:
     ConsoleOutput(const ConsoleOutput&) = delete;
     ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
-    // False when not all of text was written.
+    // False when not all of text was written; the system's reason is then
+    // LastSystemError(), 0 when the system gave none.
     bool Out(std::string_view text);
     bool Err(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "platform/ConsoleStreams.h"
 
+#include "platform/SystemReason.h"
+
 namespace vel {
 
 ConsoleStreams::ConsoleStreams() {
@@ -9,6 +11,11 @@ ConsoleStreams::ConsoleStreams() {
 ConsoleStreams::~ConsoleStreams() {
     out_.flush();
     err_.flush();
+}
+
+std::optional<std::string> ConsoleStreams::FinishOut() {
+    out_.flush();
+    return outBuffer_.Failure;
 }
 
 ConsoleStreams::Buffer::int_type ConsoleStreams::Buffer::overflow(int_type c) {
@@ -24,6 +31,7 @@ std::streamsize ConsoleStreams::Buffer::xsputn(const char* text, std::streamsize
 int ConsoleStreams::Buffer::sync() {
     if (held_.empty()) return 0;
     const bool written = toErr_ ? console_.Err(held_) : console_.Out(held_);
+    if (!written && !Failure) Failure = SystemReason(LastSystemError());
     held_.clear();
     return written ? 0 : -1;
 }

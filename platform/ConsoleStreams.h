@@ -3,6 +3,7 @@
 // Windows console gets the text as UTF-16, a file or a pipe the UTF-8 bytes as they
 // are. Plain C++: the OS's part is ConsoleOutput's.
 
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -25,6 +26,11 @@ public:
     // Written at each output operation, as std::cerr is: a reason shows at once.
     std::ostream& Err() { return err_; }
 
+    // Writes what Out() still holds. None when all of Out()'s text went through;
+    // else the system's reason for the first write that did not (empty when the
+    // system gave none).
+    std::optional<std::string> FinishOut();
+
 private:
     class Buffer final : public std::streambuf {
     public:
@@ -34,6 +40,9 @@ private:
         int_type overflow(int_type c) override;
         std::streamsize xsputn(const char* text, std::streamsize count) override;
         int sync() override;
+
+    public:
+        std::optional<std::string> Failure;  // the first failed write's reason
 
     private:
         ConsoleOutput& console_;

@@ -23,6 +23,7 @@ bool IsConsole(HANDLE h) {
 }
 
 bool Write(DWORD which, std::string_view text) {
+    ::SetLastError(0);
     const HANDLE h = StdStream(which);
     if (!h) return text.empty();
     if (IsConsole(h)) {

@@ -1,10 +1,12 @@
 // The command line's side of a note against a running channel: what is sent (words
 // joined, the input's line ends), what is refused before anything is sent, and a
-// note asked for printed back from its escaped reply.
+// note asked for printed back from its escaped reply. And the program's own exit
+// status when its output cannot be written.
 #include "app/CommandClient.h"
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTest>
 #include <atomic>
 #include <optional>
@@ -12,7 +14,13 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "control/CommandServer.h"
+#include "platform/SystemReason.h"
 #include "tests/support/TempDir.h"
 
 namespace vel {
@@ -180,6 +188,111 @@ TEST(CommandClientNotRunningTest, ANoteWithNoCopyRunningStartsNoneAndSaysSo) {
         EXPECT_NE(err.str().find("not running"), std::string::npos) << err.str();
     }
     EXPECT_FALSE(started);
+}
+
+// Where the program's standard output goes.
+enum class Output { File, FullDisk, ClosedPipe };
+
+struct OutputCase {
+    const char* What;
+    std::vector<std::string> Arguments;
+    Output To;
+    bool Running;  // a copy answers on the channel
+    int Exit;
+    std::string Out{};     // what the file holds
+    std::string ErrHas{};  // a part of standard error; empty: none written
+};
+
+const OutputCase kOutputCases[] = {
+    {"the version to a file", {"--version"}, Output::File, false, 0, "veltrum " VEL_VERSION "\n"},
+#ifndef _WIN32
+    {"the status to a file", {"status", "--json"}, Output::File, true, 0, "{\"state\":\"idle\"}\n"},
+    {"the status to a full disk",
+     {"status", "--json"},
+     Output::FullDisk,
+     true,
+     1,
+     "",
+     std::string("veltrum: cannot write the output (") + kReasonDiskFull + ")"},
+    {"the status to a closed pipe",
+     {"status"},
+     Output::ClosedPipe,
+     true,
+     1,
+     "",
+     "veltrum: cannot write the output (" + SystemReason(EPIPE) + ")"},
+    {"a note asked for to a closed pipe",
+     {"note"},
+     Output::ClosedPipe,
+     true,
+     1,
+     "",
+     "cannot write the output"},
+    {"the version to a full disk", {"--version"}, Output::FullDisk, false, 1, "", "cannot write"},
+    {"the help to a closed pipe", {"--help"}, Output::ClosedPipe, false, 1, "", "cannot write"},
+    {"not running, told to a full disk, still says not running",
+     {"status"},
+     Output::FullDisk,
+     false,
+     3,
+     "",
+     "cannot write the output"},
+#endif
+};
+
+class CommandOutputTest : public CommandClientTest {};
+
+TEST_F(CommandOutputTest, OutputThatCannotBeWrittenEndsTheProgramWithAStatusThatSaysSo) {
+    ASSERT_TRUE(server_.Listening());
+    test::TempDir nobody;
+    for (const OutputCase& c : kOutputCases) {
+        SCOPED_TRACE(c.What);
+        reply_ = c.Arguments[0] == "note" ? CommandReply{ReplyKind::Done, "some words"}
+                                          : CommandReply{ReplyKind::Done, "{\"state\":\"idle\"}"};
+        const std::string outFile = dir_.File("out.txt");
+        QProcess program;
+        QStringList arguments;
+        for (const std::string& a : c.Arguments) arguments << QString::fromStdString(a);
+        program.setProgram(QStringLiteral(VEL_PROGRAM));
+        program.setArguments(arguments);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                           QString::fromStdString(c.Running ? dir_.Path() : nobody.Path()));
+        program.setProcessEnvironment(environment);
+        program.setStandardInputFile(QProcess::nullDevice());
+#ifndef _WIN32
+        int pipeEnds[2] = {-1, -1};
+        if (c.To == Output::ClosedPipe) {
+            // Nobody reads it from the start: the first write meets a closed pipe.
+            ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+            ::close(pipeEnds[0]);
+            const int writeEnd = pipeEnds[1];
+            program.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, 1); });
+        }
+#endif
+        if (c.To == Output::File) program.setStandardOutputFile(QString::fromStdString(outFile));
+        if (c.To == Output::FullDisk) program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start();
+        ASSERT_TRUE(program.waitForStarted(30000)) << program.errorString().toStdString();
+        // The loop serves the channel while the program asks.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, 30000));
+#ifndef _WIN32
+        if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
+#endif
+        const std::string err = program.readAllStandardError().toStdString();
+        // A signal would end it without a word.
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.Exit) << err;
+        if (c.ErrHas.empty()) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_NE(err.find(c.ErrHas), std::string::npos) << err;
+        }
+        if (c.To == Output::File) {
+            EXPECT_EQ(dir_.Read("out.txt"), c.Out);
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "app/CommandClient.h"
 
 #include <chrono>
-#include <istream>
 #include <ostream>
 #include <thread>
 
@@ -34,11 +33,9 @@ std::string WithLineFeeds(std::string_view text) {
 std::optional<std::string> NoteToSend(const CommandLine& line,
                                       const CommandClientServices& services, std::string& why) {
     std::string text = *line.Request.Note;
-    if (line.NoteFromInput && services.Input) {
+    if (line.NoteFromInput && services.ReadInput) {
         // Read with a cap: a file piped in by mistake is not taken in whole.
-        text.resize(kMostInputBytes + 1);
-        services.Input->read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(services.Input->gcount()));
+        text = services.ReadInput(kMostInputBytes);
         if (text.size() > kMostInputBytes) {
             why = NoteTooLong();
             return std::nullopt;

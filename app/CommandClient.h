@@ -2,6 +2,7 @@
 // The command line's side of the channel: sends the command to the running copy and
 // turns its answer into output and an exit status.
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -14,8 +15,10 @@ namespace vel {
 struct CommandClientServices {
     // Starts the program, in the tray or shown; false when it could not be started.
     std::function<bool(bool inTray)> StartProgram;
-    std::string Dir;                // where the channel is: empty, the user's runtime folder
-    std::istream* Input = nullptr;  // where "note -" reads the note; none: an empty one
+    std::string Dir;  // where the channel is: empty, the user's runtime folder
+    // Reads the input of "note -", at most the given bytes and one more; none: an
+    // empty one.
+    std::function<std::string(std::size_t most)> ReadInput;
     int ReplyTimeoutMs = 10000;
     int StartTimeoutMs = 20000;  // how long a started copy may take to listen
 };

@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QProcess>
 #include <QTimer>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "control/CommandServer.h"
 #include "platform/Autostart.h"
 #include "platform/Console.h"
+#include "platform/ConsoleInput.h"
 #include "platform/ConsoleStreams.h"
 #include "platform/DataFolderLock.h"
 #include "platform/DateTime.h"
@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
             program.setStandardErrorFile(QProcess::nullDevice());
             return program.startDetached();
         };
-        client.Input = &std::cin;
+        // Not std::cin: a Windows console gives typed text in its own code page.
+        client.ReadInput = vel::ReadStandardInput;
         return vel::EndCommandLine(
             vel::RunCommandLine(commandLine, client, console.Out(), console.Err()), console);
     }

@@ -1,11 +1,14 @@
 #include "platform/Console.h"
+#include "platform/ConsoleInput.h"
 #include "platform/ConsoleStreams.h"
+#include "platform/SystemReason.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "tests/support/TempDir.h"
@@ -136,6 +139,88 @@ TEST(ConsoleStreams, AWriteThatDoesNotGoThroughFailsTheStream) {
     }
     ASSERT_TRUE(ok);
     EXPECT_TRUE(bad);
+}
+
+TEST(ConsoleStreams, TheEndOfOutputTellsTheFirstFailedWritesReason) {
+    test::TempDir dir;
+    struct Case {
+        const char* What;
+        std::string Path;
+        std::optional<std::string> Failure;
+    };
+    const Case cases[] = {
+        {"a file with room", dir.File("out"), std::nullopt},
+        {"a full disk", "/dev/full", std::string(kReasonDiskFull)},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        std::optional<std::string> failure;
+        {
+            Redirected to(1, c.Path);
+            ok = to.Ok();
+            ConsoleStreams streams;
+            streams.Out() << "State: idle\n";
+            failure = streams.FinishOut();
+        }
+        ASSERT_TRUE(ok) << c.What;
+        EXPECT_EQ(failure, c.Failure) << c.What;
+    }
+}
+
+// While it lives, standard input reads fd, which it then owns.
+class InputFrom {
+public:
+    explicit InputFrom(int fd) : saved_(::dup(0)) {
+        ok_ = saved_ >= 0 && fd >= 0 && ::dup2(fd, 0) == 0;
+        if (fd >= 0) ::close(fd);
+    }
+    ~InputFrom() {
+        ::dup2(saved_, 0);
+        ::close(saved_);
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    int saved_;
+    bool ok_ = false;
+};
+
+// A file and a pipe hand over their bytes untouched: Windows line ends, a byte that is
+// not UTF-8 and a Ctrl+Z, which only a console takes as the end.
+const std::string kInputs[] = {"", "line one\r\nline two\n", "caf\xe9",
+                               "a\x1a"
+                               "b",
+                               "Z\xc3\xbcrich \xe2\x98\x95\n"};
+
+TEST(ConsoleInput, AFileAndAPipeGiveTheirBytesAsTheyAreUpToOneOverTheCap) {
+    test::TempDir dir;
+    for (const bool fromPipe : {false, true}) {
+        for (const std::string& input : kInputs) {
+            for (const std::size_t most : {std::size_t{100}, std::size_t{3}}) {
+                int fd = -1;
+                if (fromPipe) {
+                    int ends[2] = {-1, -1};
+                    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+                    ASSERT_EQ(::write(ends[1], input.data(), input.size()),
+                              static_cast<ssize_t>(input.size()));
+                    ::close(ends[1]);
+                    fd = ends[0];
+                } else {
+                    dir.Write("input", input);
+                    fd = ::open(dir.File("input").c_str(), O_RDONLY | O_CLOEXEC);
+                }
+                std::string got;
+                bool ok = false;
+                {
+                    InputFrom from(fd);
+                    ok = from.Ok();
+                    got = ReadStandardInput(most);
+                }
+                ASSERT_TRUE(ok);
+                EXPECT_EQ(got, input.substr(0, most + 1)) << (fromPipe ? "pipe " : "file ") << most;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Console.h"
+#include "platform/ConsoleInput.h"
 #include "platform/ConsoleStreams.h"
 #include "tests/support/TempDir.h"
 
@@ -121,6 +122,56 @@ TEST(ConsoleStreams, AFileAndAPipeGetTheBytesAsTheyAre) {
             }
         }
     }
+}
+
+// A file and a pipe hand over their bytes untouched: Windows line ends, a byte that is
+// not UTF-8 and a Ctrl+Z, which only a console takes as the end. (wine gives a test no
+// console: the console's own path is not reached here.)
+const std::string kInputs[] = {"", "line one\r\nline two\r\n", "caf\xe9",
+                               "a\x1a"
+                               "b",
+                               "Z\xc3\xbcrich \xe2\x98\x95\r\n"};
+
+TEST(ConsoleInput, AFileAndAPipeGiveTheirBytesAsTheyAreUpToOneOverTheCap) {
+    test::TempDir dir;
+    for (const bool fromPipe : {false, true}) {
+        for (const std::string& input : kInputs) {
+            for (const std::size_t most : {std::size_t{100}, std::size_t{3}}) {
+                HANDLE reading = INVALID_HANDLE_VALUE;
+                if (fromPipe) {
+                    HANDLE writing = nullptr;
+                    ASSERT_TRUE(::CreatePipe(&reading, &writing, nullptr, 1 << 16));
+                    DWORD written = 0;
+                    ASSERT_TRUE(::WriteFile(writing, input.data(), static_cast<DWORD>(input.size()),
+                                            &written, nullptr) ||
+                                input.empty());
+                    ::CloseHandle(writing);
+                } else {
+                    dir.Write("input", input);
+                    reading =
+                        ::CreateFileA(dir.File("input").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                    ASSERT_NE(reading, INVALID_HANDLE_VALUE);
+                }
+                std::string got;
+                {
+                    Redirected from(STD_INPUT_HANDLE, reading);
+                    got = ReadStandardInput(most);
+                }
+                ::CloseHandle(reading);
+                EXPECT_EQ(got, input.substr(0, most + 1)) << (fromPipe ? "pipe " : "file ") << most;
+            }
+        }
+    }
+}
+
+TEST(ConsoleInput, AnInputThatLeadsNowhereIsEmpty) {
+    std::string got = "unread";
+    {
+        Redirected from(STD_INPUT_HANDLE, INVALID_HANDLE_VALUE);
+        got = ReadStandardInput(100);
+    }
+    EXPECT_EQ(got, "");
 }
 
 }  // namespace

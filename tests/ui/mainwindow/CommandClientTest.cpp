@@ -122,12 +122,11 @@ protected:
         std::vector<const char*> argv = {"veltrum"};
         for (const std::string& a : arguments) argv.push_back(a.c_str());
         const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-        std::istringstream in(input);
         std::ostringstream outStream;
         std::ostringstream errStream;
         CommandClientServices services;
         services.Dir = dir_.Path();
-        services.Input = &in;
+        services.ReadInput = [&input](std::size_t most) { return input.substr(0, most + 1); };
         std::atomic<bool> done{false};
         int exit = -1;
         std::thread client([&] {

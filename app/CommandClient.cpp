@@ -35,7 +35,13 @@ std::optional<std::string> NoteToSend(const CommandLine& line,
     std::string text = *line.Request.Note;
     if (line.NoteFromInput && services.ReadInput) {
         // Read with a cap: a file piped in by mistake is not taken in whole.
-        text = services.ReadInput(kMostInputBytes);
+        const std::optional<std::string> input = services.ReadInput(kMostInputBytes);
+        // Nothing read is no empty note: that would clear the one there.
+        if (!input) {
+            why = "the note cannot be read from standard input";
+            return std::nullopt;
+        }
+        text = *input;
         if (text.size() > kMostInputBytes) {
             why = NoteTooLong();
             return std::nullopt;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -16,9 +17,9 @@ struct CommandClientServices {
     // Starts the program, in the tray or shown; false when it could not be started.
     std::function<bool(bool inTray)> StartProgram;
     std::string Dir;  // where the channel is: empty, the user's runtime folder
-    // Reads the input of "note -", at most the given bytes and one more; none: an
-    // empty one.
-    std::function<std::string(std::size_t most)> ReadInput;
+    // Reads the input of "note -", at most the given bytes and one more; none when it
+    // cannot be read. No function: an empty input.
+    std::function<std::optional<std::string>(std::size_t most)> ReadInput;
     int ReplyTimeoutMs = 10000;
     int StartTimeoutMs = 20000;  // how long a started copy may take to listen
 };

@@ -4,14 +4,16 @@
 // a pipe gives its bytes as they are, on every OS.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace vel {
 
 // Reads standard input to its end, but no more than most + 1 bytes, so that the caller
 // can tell input longer than most. A Windows console's text ends at Ctrl+Z (what comes
-// after it on that line is dropped) and comes as UTF-8. Empty when standard input leads
-// nowhere; what was read before a failed read is kept.
-std::string ReadStandardInput(std::size_t most);
+// after it on that line is dropped) and comes as UTF-8. None when standard input leads
+// nowhere (a Windows GUI program started from a console has none) or a read fails:
+// part of an input is never taken for all of it.
+std::optional<std::string> ReadStandardInput(std::size_t most);
 
 }  // namespace vel

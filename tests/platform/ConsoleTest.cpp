@@ -209,7 +209,7 @@ TEST(ConsoleInput, AFileAndAPipeGiveTheirBytesAsTheyAreUpToOneOverTheCap) {
                     dir.Write("input", input);
                     fd = ::open(dir.File("input").c_str(), O_RDONLY | O_CLOEXEC);
                 }
-                std::string got;
+                std::optional<std::string> got;
                 bool ok = false;
                 {
                     InputFrom from(fd);
@@ -221,6 +221,22 @@ TEST(ConsoleInput, AFileAndAPipeGiveTheirBytesAsTheyAreUpToOneOverTheCap) {
             }
         }
     }
+}
+
+TEST(ConsoleInput, AnInputThatCannotBeReadIsNoneNotEmpty) {
+    test::TempDir dir;
+    dir.Write("not-for-reading", "words");
+    // Open for writing only: each read fails.
+    const int fd = ::open(dir.File("not-for-reading").c_str(), O_WRONLY | O_CLOEXEC);
+    std::optional<std::string> got = "unread";
+    bool ok = false;
+    {
+        InputFrom from(fd);
+        ok = from.Ok();
+        got = ReadStandardInput(100);
+    }
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(got, std::nullopt);
 }
 
 }  // namespace

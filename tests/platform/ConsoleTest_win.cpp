@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/Console.h"
@@ -153,7 +154,7 @@ TEST(ConsoleInput, AFileAndAPipeGiveTheirBytesAsTheyAreUpToOneOverTheCap) {
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
                     ASSERT_NE(reading, INVALID_HANDLE_VALUE);
                 }
-                std::string got;
+                std::optional<std::string> got;
                 {
                     Redirected from(STD_INPUT_HANDLE, reading);
                     got = ReadStandardInput(most);
@@ -165,13 +166,15 @@ TEST(ConsoleInput, AFileAndAPipeGiveTheirBytesAsTheyAreUpToOneOverTheCap) {
     }
 }
 
-TEST(ConsoleInput, AnInputThatLeadsNowhereIsEmpty) {
-    std::string got = "unread";
-    {
-        Redirected from(STD_INPUT_HANDLE, INVALID_HANDLE_VALUE);
-        got = ReadStandardInput(100);
+TEST(ConsoleInput, AnInputThatLeadsNowhereIsNoneNotEmpty) {
+    for (const HANDLE nowhere : {INVALID_HANDLE_VALUE, HANDLE{nullptr}}) {
+        std::optional<std::string> got = "unread";
+        {
+            Redirected from(STD_INPUT_HANDLE, nowhere);
+            got = ReadStandardInput(100);
+        }
+        EXPECT_EQ(got, std::nullopt);
     }
-    EXPECT_EQ(got, "");
 }
 
 }  // namespace

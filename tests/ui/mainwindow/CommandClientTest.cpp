@@ -39,6 +39,7 @@ struct ClientCase {
 
 const std::string kOverTheCap(2 * kMaxNoteBytes + 1, 'x');
 const CommandReply kDone{ReplyKind::Done, ""};
+const std::string kUnreadable = "<standard input cannot be read>";
 
 const ClientCase kCases[] = {
     {"words joined",
@@ -56,6 +57,14 @@ const ClientCase kCases[] = {
     {"the input's lone carriage return a line break", {"note", "-"}, "a\rb", kDone, 0, "a\nb"},
     {"an input of line ends alone clears", {"note", "-"}, "\n\n", kDone, 0, ""},
     {"an empty argument clears", {"note", ""}, "", kDone, 0, ""},
+    {"an input that cannot be read clears nothing",
+     {"note", "-"},
+     kUnreadable,
+     kDone,
+     1,
+     std::nullopt,
+     "",
+     "veltrum: the note cannot be read from standard input"},
     {"an input over the cap",
      {"note", "-"},
      kOverTheCap,
@@ -126,7 +135,10 @@ protected:
         std::ostringstream errStream;
         CommandClientServices services;
         services.Dir = dir_.Path();
-        services.ReadInput = [&input](std::size_t most) { return input.substr(0, most + 1); };
+        services.ReadInput = [&input](std::size_t most) -> std::optional<std::string> {
+            if (input == kUnreadable) return std::nullopt;
+            return input.substr(0, most + 1);
+        };
         std::atomic<bool> done{false};
         int exit = -1;
         std::thread client([&] {

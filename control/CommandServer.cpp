@@ -65,9 +65,6 @@ void CommandServer::Accept() {
     for (int i = 0; i < kMostAcceptsPerRound; ++i) {
         std::unique_ptr<CommandConnection> connection = listener_->Accept();
         if (!connection) return;
-        // Clients that went before their turn came make room first, so a live one is
-        // not pushed out while they hold places.
-        if (static_cast<int>(clients_.size()) >= kMostClients) DropHungUp();
         if (static_cast<int>(clients_.size()) >= kMostClients) MakeRoom();
         auto client = std::make_unique<Client>();
         Client* raw = client.get();
@@ -100,6 +97,10 @@ void CommandServer::MakeRoom() {
     // before they were looked at, then cannot keep a good request out.
     Client* oldest = clients_.front().get();
     if (Readable(oldest)) return;
+    // It is still there and has not said all: those that hung up give up their places
+    // before a live one is pushed out.
+    DropHungUp();
+    if (static_cast<int>(clients_.size()) < kMostClients) return;
     const CommandReply busy{ReplyKind::Failed, "too many clients"};
     Finish(oldest, &busy);
 }

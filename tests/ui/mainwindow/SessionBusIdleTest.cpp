@@ -17,6 +17,9 @@
 namespace vel::test {
 namespace {
 
+// Qt's QTRY_ checks do not fail a gtest test: wait for the condition, then check it.
+#define ASSERT_SOON(...) ASSERT_TRUE(QTest::qWaitFor([&] { return __VA_ARGS__; }, 5000))
+
 // The idle monitor's methods, answering what the test sets: the idle time, and
 // watches for the user's return that the test fires.
 class FakeIdleMonitor final : public QDBusVirtualObject {
@@ -27,6 +30,15 @@ public:
     std::vector<qulonglong> IdleWatchMs;  // AddIdleWatch's intervals, by watch
     std::vector<uint> Removed;
     bool RefuseWatches = false;
+    bool HoldWatchReplies = false;  // a watch's id comes back only at Release()
+    std::vector<QDBusMessage> Held;
+
+    void Release() {
+        std::vector<QDBusMessage> held;
+        held.swap(Held);
+        for (const QDBusMessage& reply : held)
+            QDBusConnection(QStringLiteral("monitor")).send(reply);
+    }
 
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
@@ -39,7 +51,11 @@ public:
                 return true;
             }
             Watches.push_back(static_cast<uint>(Watches.size() + 7));
-            connection.send(message.createReply(QVariant::fromValue(Watches.back())));
+            const QDBusMessage reply = message.createReply(QVariant::fromValue(Watches.back()));
+            if (HoldWatchReplies)
+                Held.push_back(reply);
+            else
+                connection.send(reply);
             return true;
         }
         if (message.member() == QLatin1String("RemoveWatch")) {
@@ -78,6 +94,11 @@ protected:
     void TearDown() override {
         source_.reset();
         QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+        // Calls already handed to the monitor's thread must reach it while it and its
+        // connection live: destroyed undelivered, they touch the gone connection.
+        QDBusConnection(QStringLiteral("monitor"))
+            .unregisterObject(QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"));
+        QCoreApplication::sendPostedEvents();
         QDBusConnection::disconnectFromBus(QStringLiteral("monitor"));
         if (bus_.state() != QProcess::NotRunning) {
             bus_.kill();
@@ -94,13 +115,13 @@ protected:
 TEST_F(SessionBusIdleTest, AnswersFromTheLastReplyWithoutWaiting) {
     // The first question has no answer yet: nothing is waited for.
     EXPECT_FALSE(source_->IdleSeconds().has_value());
-    QTRY_VERIFY(source_->IdleSeconds().has_value());
+    ASSERT_SOON(source_->IdleSeconds().has_value());
     const double first = *source_->IdleSeconds();
     EXPECT_GE(first, 5.0);
     EXPECT_LT(first, 6.0);
 
     monitor_.IdleMs = 250;  // input came
-    QTRY_VERIFY(*source_->IdleSeconds() < 1.0);
+    ASSERT_SOON(*source_->IdleSeconds() < 1.0);
     EXPECT_GE(monitor_.Questions, 2);
 }
 
@@ -132,20 +153,19 @@ void Fire(uint id) {
 TEST_F(SessionBusIdleTest, AWatchForTheReturnRingsOnceWhenItsOwnWatchFires) {
     int rang = 0;
     ASSERT_TRUE(source_->WatchForReturn([&] { ++rang; }));
-    QTRY_COMPARE(monitor_.Watches.size(), 1u);
+    ASSERT_SOON(monitor_.Watches.size() == 1u);
     Fire(monitor_.Watches[0] + 1);  // another program's watch
     Fire(monitor_.Watches[0]);
-    QTRY_COMPARE(rang, 1);
+    ASSERT_SOON(rang == 1);
     Fire(monitor_.Watches[0]);  // fired once: no second ring
     QTest::qWait(50);
     EXPECT_EQ(rang, 1);
 
     // A new watch replaces the old; ended, it is removed from the monitor.
     ASSERT_TRUE(source_->WatchForReturn([&] { rang += 10; }));
-    QTRY_COMPARE(monitor_.Watches.size(), 2u);
-    QTest::qWait(50);  // its id has come back
+    ASSERT_SOON(monitor_.Watches.size() == 2u);
     source_->WatchForReturn({});
-    QTRY_COMPARE(monitor_.Removed, std::vector<uint>{monitor_.Watches[1]});
+    ASSERT_SOON(monitor_.Removed == std::vector<uint>{monitor_.Watches[1]});
     Fire(monitor_.Watches[1]);
     QTest::qWait(50);
     EXPECT_EQ(rang, 1);
@@ -155,9 +175,9 @@ TEST_F(SessionBusIdleTest, AMonitorWithoutWatchesRingsOnceSoTheIdleTimeIsAskedTh
     monitor_.RefuseWatches = true;
     int rang = 0;
     ASSERT_TRUE(source_->WatchForReturn([&] { ++rang; }));
-    QTRY_COMPARE(rang, 1);
+    ASSERT_SOON(rang == 1);
     ASSERT_TRUE(source_->WatchForIdle(60, [&] { rang += 10; }));
-    QTRY_COMPARE(rang, 11);
+    ASSERT_SOON(rang == 11);
     // Asked again, it would ring again at once, and the caller would ask for ever.
     EXPECT_FALSE(source_->WatchForReturn([&] { ++rang; }));
     EXPECT_FALSE(source_->WatchForIdle(60, [&] { ++rang; }));
@@ -166,36 +186,85 @@ TEST_F(SessionBusIdleTest, AMonitorWithoutWatchesRingsOnceSoTheIdleTimeIsAskedTh
     EXPECT_EQ(monitor_.IdleWatchMs.size(), 2u);
 }
 
+// A watch ended before the monitor gave its id must not stay in the monitor's
+// process: the id that comes late is removed at once, and its firing rings nothing.
+TEST_F(SessionBusIdleTest, AWatchEndedBeforeItsIdCameIsRemovedWhenTheIdComes) {
+    using Add = bool (*)(IdleSource&, std::function<void()>);
+    const struct {
+        const char* Name;
+        Add Watch;
+        bool Replaced;  // by a new watch, else ended by an empty rang
+    } cases[] = {
+        {"return, ended", [](IdleSource& s, auto r) { return s.WatchForReturn(std::move(r)); },
+         false},
+        {"return, replaced", [](IdleSource& s, auto r) { return s.WatchForReturn(std::move(r)); },
+         true},
+        {"idle, ended", [](IdleSource& s, auto r) { return s.WatchForIdle(60, std::move(r)); },
+         false},
+        {"idle, replaced", [](IdleSource& s, auto r) { return s.WatchForIdle(60, std::move(r)); },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const size_t before = monitor_.Watches.size();  // ids stay unique across cases
+        monitor_.Removed.clear();
+        monitor_.HoldWatchReplies = true;
+        int rang = 0;
+        ASSERT_TRUE(c.Watch(*source_, [&] { ++rang; }));
+        ASSERT_SOON(monitor_.Held.size() == 1u);
+        const uint late = monitor_.Watches[before];
+        const auto second = [&] { return c.Watch(*source_, [&] { rang += 10; }); };
+        if (c.Replaced) {
+            ASSERT_TRUE(second());
+            ASSERT_SOON(monitor_.Held.size() == 2u);
+        } else {
+            ASSERT_TRUE(c.Watch(*source_, {}));
+        }
+        monitor_.HoldWatchReplies = false;
+        monitor_.Release();
+        ASSERT_SOON(monitor_.Removed == std::vector<uint>{late});
+        if (!c.Replaced) {
+            ASSERT_TRUE(second());
+            ASSERT_SOON(monitor_.Watches.size() == before + 2);
+        }
+        // The late watch's firing reaches us before the live one's: once the live one
+        // has rung, the late one would have rung too.
+        Fire(late);
+        Fire(monitor_.Watches[before + 1]);
+        ASSERT_SOON(rang == 10);
+        ASSERT_TRUE(c.Watch(*source_, {}));
+    }
+}
+
 // The look a ring brings must see the idle time of the ring's moment, not the last
 // reply's grown by the time since: input since that reply would be missed.
 TEST_F(SessionBusIdleTest, AWatchRingsOnceAFreshIdleTimeHasCome) {
-    QTRY_VERIFY(source_->IdleSeconds().has_value());  // 5 s, long before the watch fires
+    ASSERT_SOON(source_->IdleSeconds().has_value());  // 5 s, long before the watch fires
     ASSERT_TRUE(source_->WatchForIdle(60, [] {}));
-    QTRY_COMPARE(monitor_.Watches.size(), 1u);
+    ASSERT_SOON(monitor_.Watches.size() == 1u);
     EXPECT_EQ(monitor_.IdleWatchMs, std::vector<qulonglong>{60'000});
-    QTest::qWait(50);  // its id has come back
     const uint first = monitor_.Watches[0];
 
     std::optional<double> seen;
     ASSERT_TRUE(source_->WatchForIdle(60, [&] { seen = source_->IdleSeconds(); }));
-    QTRY_COMPARE(monitor_.Watches.size(), 2u);
-    EXPECT_EQ(monitor_.Removed, std::vector<uint>{first}) << "replaced";
+    ASSERT_SOON(monitor_.Watches.size() == 2u);
+    ASSERT_SOON(monitor_.Removed == std::vector<uint>{first});  // replaced
     QTest::qWait(50);
     monitor_.IdleMs = 60'000;
     Fire(monitor_.Watches[1]);
-    QTRY_VERIFY(seen.has_value());
+    ASSERT_SOON(seen.has_value());
     EXPECT_GE(*seen, 60.0);
     EXPECT_LT(*seen, 61.0);
     // An idle watch would fire again at the next such stretch: it is removed.
-    QTRY_COMPARE(monitor_.Removed, (std::vector<uint>{first, monitor_.Watches[1]}));
+    ASSERT_SOON(monitor_.Removed == std::vector<uint>{first, monitor_.Watches[1]});
 
     seen.reset();
     ASSERT_TRUE(source_->WatchForReturn([&] { seen = source_->IdleSeconds(); }));
-    QTRY_COMPARE(monitor_.Watches.size(), 3u);
+    ASSERT_SOON(monitor_.Watches.size() == 3u);
     QTest::qWait(50);
     monitor_.IdleMs = 20;  // the user is back
     Fire(monitor_.Watches[2]);
-    QTRY_VERIFY(seen.has_value());
+    ASSERT_SOON(seen.has_value());
     EXPECT_LT(*seen, 1.0);
 }
 

@@ -13,6 +13,7 @@
 #include "storage/Options.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitFor.h"
 #include "tests/ui/dialogs/DialogTestSupport.h"
 #include "ui/ModalResult.h"
 
@@ -130,9 +131,10 @@ TEST_F(FormSharedFolderTest, AFolderMovedAwayWithoutASaveShowsAtOnceAndItsReturn
     dialog_.TimerLook->setInterval(20);
     const auto firstLine = [this] { return dialog_.LabelStatus->text().section('\n', 0, 0); };
     EXPECT_EQ(Show([&] {
-                  QTRY_COMPARE(firstLine(), QString("Shared folder: not reachable since 12:03"));
+                  ASSERT_SOON_EQ(firstLine().toStdString(),
+                                 "Shared folder: not reachable since 12:03");
                   std::filesystem::create_directory(drive);
-                  QTRY_COMPARE(firstLine(), QString("Shared folder: up to date"));
+                  ASSERT_SOON_EQ(firstLine().toStdString(), "Shared folder: up to date");
                   QTest::mouseClick(dialog_.ButtonCancel, Qt::LeftButton);
               }),
               kModalCancel);
@@ -150,7 +152,7 @@ TEST_F(FormSharedFolderTest, ANewIdentityMovesTheCopyToAFolderOfItsOwn) {
     QObject::connect(&presence_, &SharedFolderPresence::identityConflict, [&] { ++conflicts; });
     presence_.Apply();
     ASSERT_TRUE(files_.Copy()->WaitIdle(10s));
-    QTRY_COMPARE(conflicts, 1);
+    ASSERT_SOON_EQ(conflicts, 1);
 
     presence_.TakeNewIdentity();
     EXPECT_NE(options_.MachineId, "0123456789abcdef");

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <functional>
 
+#include "tests/support/WaitFor.h"
 #include "tests/ui/mainwindow/MainFormFixture.h"
 #include "ui/AwayBox.h"
 #include "ui/AwayPresence.h"
@@ -166,7 +167,7 @@ TEST_F(AwayPresenceTest, ARingAtTheReturnBringsTheBoxUpBeforeTheNextTick) {
     std::function<void()> rang = std::move(idle_->Rang);
     idle_->Rang = nullptr;
     rang();
-    QTRY_VERIFY(Box().isVisible());
+    ASSERT_SOON(Box().isVisible());
     EXPECT_EQ(Box().LabelAway->text().toStdString(),
               "You were away from 12:01 to 12:16 (0h 15m 1s).");
 }
@@ -202,14 +203,14 @@ TEST_F(AwayPresenceTest, HiddenWithAlarmsTheClockWakesOnlyForTheAutosaveAtWorkAn
     clock.AdvanceSeconds(30);
     idle_->Seconds = 600;
     RingNow(idle_->IdleRang);
-    QTRY_VERIFY(away_->Watch().Detector().OpenSince());
+    ASSERT_SOON(away_->Watch().Detector().OpenSince());
     ASSERT_TRUE(idle_->Rang) << "the alarm at the return is set";
     EXPECT_GT(form->Timer()->interval(), 10'000) << "no look every 10 s either";
 
     clock.AdvanceSeconds(299.5);
     idle_->Seconds = 0;  // 12:15:59.5: the input
     RingNow(idle_->Rang);
-    QTRY_VERIFY(Box().isVisible());
+    ASSERT_SOON(Box().isVisible());
     EXPECT_EQ(Box().LabelAway->text().toStdString(),
               "You were away from 12:01 to 12:15 (0h 14m 59s).");
     EXPECT_TRUE(idle_->IdleRang) << "back at work: the alarm at the threshold again";

@@ -4,6 +4,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "tests/support/WaitFor.h"
 #include "tests/ui/mainwindow/MainFormFixture.h"
 
 namespace vel::test {
@@ -39,7 +40,7 @@ TEST_F(HiddenClockTest, HidingSlowsTheClockAndShowingCatchesTheViewUpAtOnce) {
 TEST_F(HiddenClockTest, MinimisedIntoTheTrayCountsAsHidden) {
     Click("ButtonBeginEnd");
     form->showMinimized();
-    QTRY_VERIFY(!form->isVisible());
+    ASSERT_SOON(!form->isVisible());
     EXPECT_GT(Timer()->interval(), 50'000);
 }
 

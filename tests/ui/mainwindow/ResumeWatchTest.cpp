@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "tests/support/WaitFor.h"
 #include "ui/ResumeWatch.h"
 
 namespace vel::test {
@@ -61,10 +62,10 @@ TEST_F(ResumeWatchTest, TheWakeIsHeardOnceListeningAndTheSleepIsNot) {
     watch_->Listen();  // once is enough; twice hears each wake once
     Announce(true);
     Announce(false);
-    QTRY_COMPARE(wakes_, 1);
+    ASSERT_SOON_EQ(wakes_, 1);
     Announce(true);
     Announce(false);
-    QTRY_COMPARE(wakes_, 2);
+    ASSERT_SOON_EQ(wakes_, 2);
     QTest::qWait(100);
     EXPECT_EQ(wakes_, 2);
 }

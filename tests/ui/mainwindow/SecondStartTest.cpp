@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "platform/ShowRequest.h"
+#include "tests/support/WaitFor.h"
 #include "tests/ui/mainwindow/MainFormFixture.h"
 #include "ui/GuardedConnect.h"
 #include "ui/ShowRequestWatch.h"
@@ -35,7 +36,7 @@ TEST_F(SecondStartTest, AHiddenWindowIsShown) {
     ASSERT_FALSE(form->isVisible());
     QSignalSpy asked(watch_.get(), &ShowRequestWatch::showRequested);
     ASSERT_TRUE(SendShowRequest(socketDir_.Path()));
-    QTRY_COMPARE(asked.count(), 1);
+    ASSERT_SOON_EQ(asked.count(), 1);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->isMinimized());
 }
@@ -45,7 +46,7 @@ TEST_F(SecondStartTest, AMinimisedWindowIsRestoredAndAnythingElseOnTheSocketDoes
     form->showMinimized();
     QSignalSpy asked(watch_.get(), &ShowRequestWatch::showRequested);
     ASSERT_TRUE(SendShowRequest(socketDir_.Path()));
-    QTRY_COMPARE(asked.count(), 1);
+    ASSERT_SOON_EQ(asked.count(), 1);
     EXPECT_FALSE(form->windowState() & Qt::WindowMinimized);
 
     form->hide();

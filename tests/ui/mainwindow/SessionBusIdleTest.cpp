@@ -12,13 +12,11 @@
 #include <atomic>
 #include <vector>
 
+#include "tests/support/WaitFor.h"
 #include "ui/DesktopIdle.h"
 
 namespace vel::test {
 namespace {
-
-// Qt's QTRY_ checks do not fail a gtest test: wait for the condition, then check it.
-#define ASSERT_SOON(...) ASSERT_TRUE(QTest::qWaitFor([&] { return __VA_ARGS__; }, 5000))
 
 // The idle monitor's methods, answering what the test sets: the idle time, and
 // watches for the user's return that the test fires.

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include "tests/support/WaitFor.h"
+#include "tests/ui/mainwindow/PrivateSessionBus.h"
 #include "ui/ResumeWatch.h"
 
 namespace vel::test {
@@ -16,13 +15,10 @@ namespace {
 class ResumeWatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        const QString daemon = PrivateSessionBus::Daemon();
         if (daemon.isEmpty()) GTEST_SKIP() << "no dbus-daemon (scripts/setup.sh installs it)";
-        bus_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                            QStringLiteral("--print-address")});
-        ASSERT_TRUE(bus_.waitForStarted(5000));
-        ASSERT_TRUE(bus_.waitForReadyRead(5000));
-        const QString address = QString::fromUtf8(bus_.readLine()).trimmed();
+        const QString address = bus_.Start(daemon);
+        ASSERT_FALSE(address.isEmpty());
         QDBusConnection logind = QDBusConnection::connectToBus(address, QStringLiteral("logind"));
         ASSERT_TRUE(logind.isConnected());
         ASSERT_TRUE(logind.registerService(QStringLiteral("org.freedesktop.login1")));
@@ -34,10 +30,7 @@ protected:
         watch_.reset();
         QDBusConnection::disconnectFromBus(QStringLiteral("client"));
         QDBusConnection::disconnectFromBus(QStringLiteral("logind"));
-        if (bus_.state() != QProcess::NotRunning) {
-            bus_.kill();
-            bus_.waitForFinished(5000);
-        }
+        bus_.Stop();
     }
 
     static void Announce(bool going) {
@@ -48,7 +41,7 @@ protected:
         QDBusConnection(QStringLiteral("logind")).send(signal);
     }
 
-    QProcess bus_;
+    PrivateSessionBus bus_;
     std::unique_ptr<ResumeWatch> watch_;
     int wakes_ = 0;
 };

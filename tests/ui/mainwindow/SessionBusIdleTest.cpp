@@ -5,14 +5,13 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <atomic>
 #include <vector>
 
 #include "tests/support/WaitFor.h"
+#include "tests/ui/mainwindow/PrivateSessionBus.h"
 #include "ui/DesktopIdle.h"
 
 namespace vel::test {
@@ -71,13 +70,10 @@ public:
 class SessionBusIdleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        const QString daemon = PrivateSessionBus::Daemon();
         if (daemon.isEmpty()) GTEST_SKIP() << "no dbus-daemon (scripts/setup.sh installs it)";
-        bus_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                            QStringLiteral("--print-address")});
-        ASSERT_TRUE(bus_.waitForStarted(5000));
-        ASSERT_TRUE(bus_.waitForReadyRead(5000));
-        address_ = QString::fromUtf8(bus_.readLine()).trimmed();
+        address_ = bus_.Start(daemon);
+        ASSERT_FALSE(address_.isEmpty());
         QDBusConnection service =
             QDBusConnection::connectToBus(address_, QStringLiteral("monitor"));
         ASSERT_TRUE(service.isConnected());
@@ -98,13 +94,10 @@ protected:
             .unregisterObject(QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"));
         QCoreApplication::sendPostedEvents();
         QDBusConnection::disconnectFromBus(QStringLiteral("monitor"));
-        if (bus_.state() != QProcess::NotRunning) {
-            bus_.kill();
-            bus_.waitForFinished(5000);
-        }
+        bus_.Stop();
     }
 
-    QProcess bus_;
+    PrivateSessionBus bus_;
     QString address_;
     FakeIdleMonitor monitor_;
     std::unique_ptr<IdleSource> source_;
